@@ -1,0 +1,3 @@
+class AVSwitch:
+    def getFramebufferScale(self):
+        return (1, 1)

@@ -1,0 +1,15 @@
+class GUIComponent:
+    """A widget: shown or hidden, attached to a screen's skin when the screen is laid out."""
+
+    def __init__(self):
+        self.visible = True
+        self.instance = None
+
+    def show(self):
+        self.visible = True
+
+    def hide(self):
+        self.visible = False
+
+    def setVisible(self, visible):
+        self.visible = bool(visible)

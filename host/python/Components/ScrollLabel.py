@@ -1,0 +1,21 @@
+from Components.GUIComponent import GUIComponent
+
+
+class ScrollLabel(GUIComponent):
+    def __init__(self, text=""):
+        super().__init__()
+        self.text = text
+        self.page = 0
+
+    def setText(self, text):
+        self.text = text
+        self.page = 0
+
+    def getText(self):
+        return self.text
+
+    def pageUp(self):
+        self.page = max(0, self.page - 1)
+
+    def pageDown(self):
+        self.page += 1

@@ -1,0 +1,7 @@
+from Screens.Screen import Screen
+
+
+class TryQuitMainloop(Screen):
+    def __init__(self, session, retvalue=1, timeout=-1, default_yes=True):
+        super().__init__(session)
+        self.retvalue = retvalue

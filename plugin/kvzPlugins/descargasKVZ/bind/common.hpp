@@ -1,0 +1,38 @@
+// Binding layer of the downloads module: what the C++ side needs to talk to the module's
+// own Python attributes, which outside callers and tests may read and replace.
+#pragma once
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace kvzpy {
+namespace py = pybind11;
+
+void setModule(py::module_ m);
+py::module_ module();
+
+// A module attribute, looked up at each call so that a caller's change takes effect.
+py::object var(const char* name);
+
+// The module's translation `_` applied to a text.
+std::string tr(const std::string& text);
+
+// UTF-8 text of a Python str; throws py::type_error for anything else.
+std::string text(py::handle value);
+
+// Adds a C++ function as a method of a Python class made by the module.
+template <typename F, typename... Extra>
+void defMethod(py::object cls, const char* name, F&& f, const Extra&... extra) {
+  py::cpp_function cf(std::forward<F>(f), py::name(name), py::is_method(cls),
+                      py::sibling(py::getattr(cls, name, py::none())), extra...);
+  py::setattr(cls, name, cf);
+}
+
+// A screen class deriving from `bases`, with its skin chosen by the makers' esHD() now, at
+// definition, and the title (escaped for XML) put in place of the skin's "%s".
+py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD,
+                             const char* skinSD, const std::string* title);
+
+// Steps of the module set-up, in the order the module runs them.
+void defineFrame(py::module_& m);    // module functions of the frame and server client
+}  // namespace kvzpy

@@ -1,0 +1,223 @@
+// Module functions of the frame: translation, version, listeners, request layer, text records
+// and display formatting.
+#include <cmath>
+#include <ctime>
+#include <optional>
+
+#include "../core/format.hpp"
+#include "../core/text.hpp"
+#include "common.hpp"
+
+namespace kvzpy {
+namespace {
+
+py::object translate(py::object txt) {
+  // gettext gives the catalogue header for "", which is never a translation.
+  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return py::str("");
+  py::object gettext = var("gettext");
+  py::object t = gettext.attr("dgettext")("descargasKVZ", txt);
+  if (t.equal(txt)) t = gettext.attr("gettext")(txt);
+  return t;
+}
+
+std::string getVersion() {
+  try {
+    std::string version = py::str(var("getImageVersion")());
+    std::string build = py::str(var("getImageBuild")());
+    return version + "." + build;
+  } catch (py::error_already_set&) {
+    return "VERSION NA";
+  }
+}
+
+void funcUpdates(py::object sihay) {
+  py::list listeners = var("updates_event");
+  // Listeners appended during the walk are reached in the same walk.
+  for (size_t i = 0; i < py::len(listeners); ++i) listeners[i](sihay);
+}
+
+std::string getPY3() {
+  return py::int_(var("version_info")[py::int_(0)]).cast<long>() == 3 ? "1" : "0";
+}
+
+// One GET below URLXML; the reply text without trailers, or None.
+py::object request(const std::string& url) {
+  try {
+    py::object reply = var("urlopen")(url, py::arg("timeout") = 10);
+    std::string body;
+    try {
+      body = py::bytes(reply.attr("read")()).cast<std::string>();
+    } catch (...) {
+      reply.attr("close")();
+      throw;
+    }
+    reply.attr("close")();
+    auto decoded = kvz::decodeCp1252(body);
+    if (!decoded) return py::none();
+    auto unframed = kvz::unframeReply(*decoded);
+    if (!unframed) return py::none();
+    return py::str(*unframed);
+  } catch (py::error_already_set&) {
+    return py::none();
+  }
+}
+
+py::object execurlext(py::object nscript, py::object parametros) {
+  try {
+    std::string script = text(nscript), query = text(parametros);
+    std::string url = text(var("URLXML")) + script + (query.find('?') == std::string::npos ? "?" : "") +
+                      query + "&py3=" + getPY3();
+    return request(url);
+  } catch (py::error_already_set&) {
+    return py::none();
+  } catch (py::type_error&) {
+    return py::none();
+  }
+}
+
+std::string requestStamp() {
+  py::object time = var("time");
+  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
+  return std::to_string(static_cast<long long>(seconds));
+}
+
+py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, py::object descarga) {
+  try {
+    using kvz::quoteValue;
+    std::string url = text(var("URLXML")) + "datosg.php?usuario=" + quoteValue(text(var("USUARIOXML"))) +
+                      "&stamp=" + quoteValue(requestStamp()) + "&version=" + quoteValue(getVersion()) +
+                      "&py3=" + quoteValue(getPY3());
+    if (!elplugin.is_none()) url += "&plugin=" + quoteValue(text(elplugin));
+    if (!lacarpeta.is_none()) url += "&carpeta=" + quoteValue(text(lacarpeta));
+    if (!voto.is_none()) url += "&like=" + quoteValue(py::str(voto).cast<std::string>());
+    if (!descarga.is_none()) url += "&descarga=" + quoteValue(py::str(descarga).cast<std::string>());
+    return request(url);
+  } catch (py::error_already_set&) {
+    return py::none();
+  } catch (py::type_error&) {
+    return py::none();
+  }
+}
+
+py::object formatWithCommas(py::object value, py::object sepmil, py::object sepdec, py::object ndecimales,
+                            py::object cmoneda) {
+  try {
+    // The format takes nothing after its type letter and a plain count of decimals.
+    if (py::len(py::str(cmoneda)) != 0) return py::str("");
+    auto decimals = kvz::parseDecimalsCount(py::str(ndecimales).cast<std::string>());
+    if (!decimals) return py::str("");
+    if (value.is_none() || py::len(py::str(value)) == 0) return py::str("");
+    std::optional<double> number;
+    if (py::isinstance<py::str>(value))
+      number = kvz::parseDecimal(value.cast<std::string>());
+    else if (PyNumber_Check(value.ptr()) && !py::isinstance<py::bytes>(value))
+      number = py::float_(value).cast<double>();
+    if (!number) return py::str("");
+    return py::str(kvz::formatWithCommas(*number, text(sepmil), text(sepdec), *decimals));
+  } catch (py::error_already_set&) {
+    return py::str("");
+  } catch (py::type_error&) {
+    return py::str("");
+  }
+}
+
+std::string humanizer(py::object size, py::object mostrarbytes) {
+  if (!PyNumber_Check(size.ptr()) || py::isinstance<py::str>(size))
+    throw py::type_error("Humanizer needs a number");
+  double value = py::float_(size);
+  return kvz::humanizer(value, py::str(size).cast<std::string>(), py::bool_(mostrarbytes));
+}
+
+std::string devLikes(py::object numero, py::object sepa) {
+  py::int_ count(numero);  // int(): an integer text or a number, else the caller gets the error
+  return kvz::devLikes(std::floor(py::float_(count).cast<double>()), text(sepa));
+}
+
+// A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
+std::optional<std::tm> toTm(py::handle t) {
+  py::sequence seq = py::reinterpret_borrow<py::sequence>(t);
+  if (py::len(seq) < 9) return std::nullopt;
+  auto item = [&](size_t i) { return py::int_(seq[i]).cast<long>(); };
+  std::tm out{};
+  out.tm_year = static_cast<int>(item(0) - 1900);
+  long mon = item(1), mday = item(2), yday = item(7);
+  out.tm_mon = static_cast<int>((mon == 0 ? 1 : mon) - 1);
+  out.tm_mday = static_cast<int>(mday == 0 ? 1 : mday);
+  out.tm_hour = static_cast<int>(item(3));
+  out.tm_min = static_cast<int>(item(4));
+  out.tm_sec = static_cast<int>(item(5));
+  out.tm_wday = static_cast<int>(((item(6) + 1) % 7 + 7) % 7);
+  out.tm_yday = static_cast<int>((yday == 0 ? 1 : yday) - 1);
+  out.tm_isdst = static_cast<int>(item(8));
+  return out;
+}
+
+py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, py::object hora) {
+  if (lafecha.is_none()) return py::none();
+  try {
+    if (py::isinstance<py::str>(lafecha) || !PySequence_Check(lafecha.ptr())) return py::none();
+    auto date = toTm(lafecha);
+    auto now = toTm(var("time").attr("localtime")());
+    if (!date || !now) return py::none();
+    auto label = kvz::formateafecha(*date, *now, text(sepa), py::bool_(corta), py::bool_(hora), tr);
+    return label ? py::object(py::str(*label)) : py::none();
+  } catch (py::error_already_set&) {
+    return py::none();
+  } catch (py::type_error&) {
+    return py::none();
+  }
+}
+
+std::string quitaextension(py::object deque) { return kvz::quitaextension(text(deque)); }
+
+}  // namespace
+
+void defineFrame(py::module_& m) {
+  using py::arg;
+  // Step 6
+  m.def("getVersion", &getVersion);
+  m.def("func_updates", &funcUpdates, arg("sihay"));
+  m.def("_", &translate, arg("txt"));
+  // Step 7
+  m.attr("eConsoleAppContainer") = py::module_::import("enigma").attr("eConsoleAppContainer");
+  // Step 8
+  m.def("_commafy", [](py::object s) { return kvz::commafy(py::str(s).cast<std::string>()); }, arg("s"));
+  m.def("FormatWithCommas", &formatWithCommas, arg("value"), arg("sepmil") = ".", arg("sepdec") = ",",
+        arg("ndecimales") = 0, arg("cmoneda") = "");
+  m.def("getPY3", &getPY3);
+  m.def("execurlext", &execurlext, arg("nscript"), arg("parametros"));
+  m.def("execurl", &execurl, arg("elplugin") = py::none(), arg("lacarpeta") = py::none(),
+        arg("voto") = py::none(), arg("descarga") = py::none());
+  m.def("devLikes", &devLikes, arg("numero"), arg("sepa") = " | ");
+  m.def("nunmes", [](py::object cmes) {
+    return kvz::nunmes(py::str(cmes).attr("lower")().cast<std::string>());
+  }, arg("cmes"));
+  m.def("devStrTm", [](py::object cadena, py::object inicio, py::object fin) -> std::string {
+    try {
+      if (!py::isinstance<py::str>(cadena) || !py::isinstance<py::str>(inicio)) return "";
+      std::string end = py::isinstance<py::str>(fin) ? fin.cast<std::string>() : std::string();
+      return kvz::devStrTm(cadena.cast<std::string>(), inicio.cast<std::string>(), end);
+    } catch (std::exception&) {
+      return "";
+    }
+  }, arg("cadena"), arg("inicio"), arg("fin"));
+  m.def("quitaextension", &quitaextension, arg("deque"));
+  m.def("wlog", [](py::object) {}, arg("texto"));
+  // Step 9
+  m.attr("globalsession") = py::none();
+  // Step 10
+  m.def("Humanizer", &humanizer, arg("size"), arg("mostrarbytes") = false);
+  m.def("formateafecha", &formateafecha, arg("lafecha") = py::none(), arg("sepa") = "/",
+        arg("corta") = true, arg("hora") = false);
+  m.def("devDato", [](py::object cadena, py::object cual, py::object cual2) -> std::string {
+    if (!py::isinstance<py::str>(cadena)) return "";
+    std::string end = cual2.is_none() ? std::string() : text(cual2);
+    return kvz::devDato(cadena.cast<std::string>(), text(cual), end);
+  }, arg("cadena"), arg("cual"), arg("cual2") = py::none());
+  // Step 11
+  m.attr("carpetaimg") = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/";
+  // Step 12
+  m.def("formateatextoEx", [](py::object extexto) { return tr(quitaextension(extexto)); }, arg("extexto"));
+}
+
+}  // namespace kvzpy

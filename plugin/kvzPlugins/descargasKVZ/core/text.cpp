@@ -1,0 +1,124 @@
+#include "text.hpp"
+
+#include <array>
+
+namespace kvz {
+
+std::string devStrTm(std::string_view cadena, std::string_view inicio, std::string_view fin) {
+  if (inicio.empty()) return {};
+  auto start = cadena.find(inicio);
+  if (start == std::string_view::npos) return {};
+  start += inicio.size();
+  auto piece = cadena.substr(start);
+  if (auto next = piece.find(inicio); next != std::string_view::npos) piece = piece.substr(0, next);
+  if (!fin.empty()) {
+    if (auto end = piece.find(fin); end != std::string_view::npos) piece = piece.substr(0, end);
+  }
+  return std::string(piece);
+}
+
+std::string devDato(std::string_view cadena, std::string_view cual, std::string_view cual2) {
+  std::string inicio = "." + std::string(cual) + ":|:";
+  std::string fin = cual2.empty() ? std::string(":|:") : std::string(cual2) + ":|:";
+  return devStrTm(cadena, inicio, fin);
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  size_t pos = 0;
+  for (size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::optional<std::string> unframeReply(std::string_view text) {
+  constexpr std::string_view ok = "[*ok*]", error = "[*error*]";
+  if (text.find(ok) == std::string_view::npos) return std::nullopt;
+  std::string body = replaceAll(text, "\n[*ok*]", "");
+  if (body.find(error) != std::string::npos) return std::nullopt;
+  return body;
+}
+
+namespace {
+// Code points of 0x80..0x9F in windows-1252; 0 marks the five undefined bytes.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+std::optional<std::string> decodeCp1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    char32_t cp = b;
+    if (b >= 0x80 && b < 0xA0) {
+      cp = kCp1252High[b - 0x80];
+      if (cp == 0) return std::nullopt;
+    }
+    appendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::string quoteValue(std::string_view value) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : value) {
+    auto b = static_cast<unsigned char>(c);
+    bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                b == '-' || b == '.' || b == '_' || b == '~';
+    if (keep) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string xmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string fillSkinTitle(std::string_view skin, std::string_view title) {
+  auto at = skin.find("%s");
+  if (at == std::string_view::npos) return std::string(skin);
+  std::string out(skin.substr(0, at));
+  out += xmlEscape(title);
+  out += skin.substr(at + 2);
+  return out;
+}
+
+}  // namespace kvz

@@ -1,0 +1,49 @@
+import importlib
+import os
+import subprocess
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from support import DownloadServer  # noqa: E402
+
+TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+KVZ_MODULE = "Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ"
+
+
+@pytest.fixture(autouse=True)
+def clean_system():
+    """Each test starts from clean /etc, /usr and /tmp layers and a fresh virtual clock."""
+    if not os.environ.get("SANDBOX_ROOT"):
+        pytest.exit("the Python suite runs inside tools/sandbox", returncode=3)
+    subprocess.run([os.path.join(TOP, "tools", "sandbox-reset")], check=True)
+    import enigma
+    enigma._reset()
+    import Plugins.Extensions.morvaMenu.tlane as tlane
+    tlane.calls.clear()
+    yield
+
+
+@pytest.fixture
+def server():
+    srv = DownloadServer()
+    yield srv
+    srv.close()
+
+
+_KVZ_STATE = ("URLXML", "USUARIOXML", "TimerGoUpdates", "TimerMirar", "actualizarTXT", "listaini",
+              "listacarpetas", "anteriorlistado", "valor_ordenar", "globalsession", "textoch")
+
+
+@pytest.fixture
+def kvz(server):
+    """The downloads module, pointed at the local server; its shared state restored afterwards."""
+    mod = importlib.import_module(KVZ_MODULE)
+    saved = {n: getattr(mod, n) for n in _KVZ_STATE if hasattr(mod, n)}
+    saved_events = list(mod.updates_event)
+    mod.URLXML = server.url
+    yield mod
+    for n, v in saved.items():
+        setattr(mod, n, v)
+    mod.updates_event[:] = saved_events

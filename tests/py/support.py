@@ -1,0 +1,95 @@
+"""Test support: the local download server and fresh interpreters inside the sandbox."""
+import http.server
+import os
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+
+
+class Reply:
+    def __init__(self, body=b"", status=200, stall=0.0, content_type="text/plain; charset=windows-1252"):
+        self.body = body.encode("cp1252") if isinstance(body, str) else body
+        self.status, self.stall, self.content_type = status, stall, content_type
+
+
+class DownloadServer:
+    """A real HTTP server on 127.0.0.1. Routes map a path (below the base) to a Reply, a
+    callable taking the parsed query and giving one, or a file folder for `wget`."""
+
+    base = "/DescargasFirm/Veltro/"
+
+    def __init__(self):
+        self.routes = {}
+        self.requests = []          # (path, raw query) in the order they came
+        self.files = {}             # path below base -> bytes
+        self._stop = threading.Event()
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                path, _, query = self.path.partition("?")
+                owner.requests.append((path, query))
+                reply = owner._reply(path, query)
+                if reply.stall:
+                    self.send_response(reply.status)
+                    self.end_headers()
+                    owner._stop.wait(reply.stall)
+                    return
+                self.send_response(reply.status)
+                self.send_header("Content-Type", reply.content_type)
+                self.send_header("Content-Length", str(len(reply.body)))
+                self.end_headers()
+                self.wfile.write(reply.body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self.url = "http://127.0.0.1:%d%s" % (self.port, self.base)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def _reply(self, path, query):
+        rel = path[len(self.base):] if path.startswith(self.base) else path
+        rel = urllib.parse.unquote(rel)
+        if rel in self.files:
+            return Reply(self.files[rel], content_type="application/octet-stream")
+        route = self.routes.get(rel)
+        if route is None:
+            return Reply(b"not found", status=404)
+        if callable(route):
+            return route(urllib.parse.parse_qs(query, keep_blank_values=True))
+        return route
+
+    def route(self, rel, reply):
+        self.routes[rel] = reply if (callable(reply) or isinstance(reply, Reply)) else Reply(reply)
+
+    def queries(self, rel=None):
+        """The raw query texts of the requests to `rel` (all requests when None)."""
+        return [q for p, q in self.requests if rel is None or p == self.base + rel]
+
+    def close(self):
+        self._stop.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def run_python(code, timeout=60, **env):
+    """Runs `code` in a fresh interpreter inside this sandbox; gives (returncode, stdout, stderr)."""
+    full_env = dict(os.environ, **env)
+    proc = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          timeout=timeout, env=full_env)
+    return proc.returncode, proc.stdout, proc.stderr
+
+
+def wait_for(predicate, timeout=5.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(0.01)
+    return predicate()
