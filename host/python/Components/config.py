@@ -9,6 +9,7 @@ class ConfigElement:
 
     def save(self):
         self.saved += 1
+        self.saved_value = self.value
 
     def getValue(self):
         return self.value
@@ -48,6 +49,11 @@ class ConfigInteger(ConfigElement):
 
 class ConfigSubsection:
     """Keys are plain attributes; reading one that nobody defined raises AttributeError."""
+
+    def save(self):
+        for item in list(vars(self).values()):
+            if hasattr(item, "save"):
+                item.save()
 
 
 config = ConfigSubsection()
