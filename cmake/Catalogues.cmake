@@ -9,7 +9,7 @@ function(add_catalogues target domain podir destination component)
     set(mo ${CMAKE_CURRENT_BINARY_DIR}/${target}/${lang}/LC_MESSAGES/${domain}.mo)
     add_custom_command(OUTPUT ${mo}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${target}/${lang}/LC_MESSAGES
-      COMMAND ${MSGFMT} --check -o ${mo} ${po}
+      COMMAND ${MSGFMT} --check-format --check-domain -o ${mo} ${po}
       DEPENDS ${po} VERBATIM)
     list(APPEND mofiles ${mo})
     install(FILES ${mo} DESTINATION ${destination}/${lang}/LC_MESSAGES COMPONENT ${component})

@@ -1,4 +1,6 @@
 class ActionMap:
+    """Key bindings of a screen: action name -> callable, for the contexts given."""
+
     def __init__(self, contexts=None, actions=None, prio=0):
         self.contexts = contexts or []
         self.actions = actions or {}
@@ -7,6 +9,9 @@ class ActionMap:
 
 
 class HelpableActionMap(ActionMap):
+    """An ActionMap whose entries may carry a help text, (callable, text); the texts go to the
+    owning screen's help list."""
+
     def __init__(self, parent, context, actions=None, prio=0):
         self.parent = parent
         self.help = {}
@@ -17,3 +22,6 @@ class HelpableActionMap(ActionMap):
             else:
                 plain[key] = value
         super().__init__([context], plain, prio)
+        helplist = getattr(parent, "helpList", None)
+        if helplist is not None:
+            helplist.append((self, context, list(self.help.items())))

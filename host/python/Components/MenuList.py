@@ -2,6 +2,10 @@ from Components.GUIComponent import GUIComponent
 
 
 class MenuList(GUIComponent):
+    """A list widget; its entries stay inspectable in `list` (and in `l.items` for a content)."""
+
+    page_size = 10      # rows that fit the widget; page moves go this far
+
     def __init__(self, list, enableWrapAround=False, content=None):
         super().__init__()
         self.list = list
@@ -11,12 +15,16 @@ class MenuList(GUIComponent):
         self.onSelectionChanged = []
         self.index = 0
         self.enableWrapAround = enableWrapAround
+        self.selection_enabled = True
 
     def setList(self, list):
         self.list = list
         if self.l is not None:
             self.l.setList(list)
         self.index = 0
+
+    def selectionEnabled(self, enabled):
+        self.selection_enabled = bool(enabled)
 
     def getCurrent(self):
         return self.list[self.index] if 0 <= self.index < len(self.list) else None
@@ -26,5 +34,31 @@ class MenuList(GUIComponent):
 
     def moveToIndex(self, index):
         self.index = index
+        self._changed()
+
+    def _changed(self):
         for fn in list(self.onSelectionChanged):
             fn()
+
+    def _move(self, step, wrap):
+        if not self.list:
+            return
+        last = len(self.list) - 1
+        target = self.index + step
+        if target < 0:
+            target = last if wrap and self.index == 0 else 0
+        elif target > last:
+            target = 0 if wrap and self.index == last else last
+        self.moveToIndex(target)
+
+    def up(self):
+        self._move(-1, self.enableWrapAround)
+
+    def down(self):
+        self._move(1, self.enableWrapAround)
+
+    def pageUp(self):
+        self._move(-self.page_size, False)
+
+    def pageDown(self):
+        self._move(self.page_size, False)

@@ -1,9 +1,26 @@
+"""Drawing entries of multi-content list rows. Each keeps the keywords it was given, so that
+what the row asks for (and what it leaves to the host's defaults) can be inspected."""
 from enigma import eListboxPythonMultiContent
 
 
-def MultiContentEntryText(pos=(0, 0), size=(0, 0), font=0, flags=0, text="", color=None, **kw):
-    return (eListboxPythonMultiContent.TYPE_TEXT, pos[0], pos[1], size[0], size[1], font, flags, text, color)
+class MultiContentEntry:
+    def __init__(self, type, args):
+        self.type, self.args = type, args
+
+    def __getattr__(self, name):
+        try:
+            return self.__dict__["args"][name]
+        except KeyError:
+            raise AttributeError(name) from None
+
+    def __repr__(self):
+        kind = "text" if self.type == eListboxPythonMultiContent.TYPE_TEXT else "pixmap"
+        return "<%s %r>" % (kind, self.args)
 
 
-def MultiContentEntryPixmapAlphaBlend(pos=(0, 0), size=(0, 0), png=None, flags=0, **kw):
-    return (eListboxPythonMultiContent.TYPE_PIXMAP_ALPHABLEND, pos[0], pos[1], size[0], size[1], png, flags)
+def MultiContentEntryText(**kwargs):
+    return MultiContentEntry(eListboxPythonMultiContent.TYPE_TEXT, kwargs)
+
+
+def MultiContentEntryPixmapAlphaBlend(**kwargs):
+    return MultiContentEntry(eListboxPythonMultiContent.TYPE_PIXMAP_ALPHABLEND, kwargs)

@@ -1,5 +1,5 @@
 class Screen(dict):
-    """A host screen: a registry of widgets by skin name, hook lists and a title."""
+    """A host screen: a registry of widgets by skin name, hook lists, a title and a help list."""
 
     def __init__(self, session, parent=None, enableHelp=False):
         super().__init__()
@@ -10,7 +10,9 @@ class Screen(dict):
         self.onShow = []
         self.onHide = []
         self.onClose = []
+        self.helpList = []
         self.title = ""
+        self.shown = False
         self.skinName = self.__class__.__name__
 
     def setTitle(self, title):
@@ -18,6 +20,16 @@ class Screen(dict):
 
     def getTitle(self):
         return self.title
+
+    def show(self):
+        self.shown = True
+        for fn in list(self.onShow):
+            fn()
+
+    def hide(self):
+        self.shown = False
+        for fn in list(self.onHide):
+            fn()
 
     def close(self, *retval):
         closer = getattr(self.session, "close", None)

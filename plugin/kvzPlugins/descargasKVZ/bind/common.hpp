@@ -35,4 +35,20 @@ py::object defineScreenClass(const char* name, py::tuple bases, const char* skin
 
 // Steps of the module set-up, in the order the module runs them.
 void defineFrame(py::module_& m);    // module functions of the frame and server client
+// Server client, called from defineFrame at the set-up steps where each belongs.
+void defineSkinList(py::module_& m);         // descargaArchivo
+void definePiconSearch(py::module_& m);      // findPicon
+void definePipelineRunner(py::module_& m);   // cargaosinfo
+void defineStatistics(py::module_& m);       // devvalores, devvotosarchivos, votaftp, anadedescarga
+void defineUpdatesAndModel(py::module_& m);  // devupdates, devcodmodelo
+void defineCatalogue(py::module_& m);        // devUrlContenido
+void defineUpdateStamp(py::module_& m);  // hayUpdates, guardatxt
+// The catalogue browser.
+void defineBrowserList(py::module_& m);    // IniciaSelListArchivo, IniciaSelListEntryArchivo
+void defineBrowserScreen(py::module_& m);  // the descargasKVZ screen class
+void defineBrowserMain(py::module_& m);    // main
+
+// Whether the entry `id` is among the voted ids of the voted-ids text `votados` (whole ids only).
+// Every voted test of the module uses this.
+bool votado(py::handle votados, py::handle id);
 }  // namespace kvzpy

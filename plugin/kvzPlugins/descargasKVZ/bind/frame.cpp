@@ -129,8 +129,14 @@ std::string humanizer(py::object size, py::object mostrarbytes) {
 }
 
 std::string devLikes(py::object numero, py::object sepa) {
-  py::int_ count(numero);  // int(): an integer text or a number, else the caller gets the error
-  return kvz::devLikes(std::floor(py::float_(count).cast<double>()), text(sepa));
+  std::string separator = text(sepa);
+  // A count that is no whole number (a missing likes field gives "") labels as none.
+  py::object count = py::int_(0);
+  try {
+    count = py::int_(numero);
+  } catch (py::error_already_set&) {
+  }
+  return kvz::devLikes(std::floor(py::float_(count).cast<double>()), separator);
 }
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
@@ -176,6 +182,7 @@ void defineFrame(py::module_& m) {
   using py::arg;
   // Step 6
   m.def("getVersion", &getVersion);
+  defineSkinList(m);
   m.def("func_updates", &funcUpdates, arg("sihay"));
   m.def("_", &translate, arg("txt"));
   // Step 7
@@ -202,18 +209,23 @@ void defineFrame(py::module_& m) {
     }
   }, arg("cadena"), arg("inicio"), arg("fin"));
   m.def("quitaextension", &quitaextension, arg("deque"));
+  definePiconSearch(m);
   m.def("wlog", [](py::object) {}, arg("texto"));
+  definePipelineRunner(m);
   // Step 9
   m.attr("globalsession") = py::none();
   // Step 10
   m.def("Humanizer", &humanizer, arg("size"), arg("mostrarbytes") = false);
+  defineStatistics(m);
   m.def("formateafecha", &formateafecha, arg("lafecha") = py::none(), arg("sepa") = "/",
         arg("corta") = true, arg("hora") = false);
+  defineUpdatesAndModel(m);
   m.def("devDato", [](py::object cadena, py::object cual, py::object cual2) -> std::string {
     if (!py::isinstance<py::str>(cadena)) return "";
     std::string end = cual2.is_none() ? std::string() : text(cual2);
     return kvz::devDato(cadena.cast<std::string>(), text(cual), end);
   }, arg("cadena"), arg("cual"), arg("cual2") = py::none());
+  defineCatalogue(m);
   // Step 11
   m.attr("carpetaimg") = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/";
   // Step 12

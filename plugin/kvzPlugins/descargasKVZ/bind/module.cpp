@@ -123,4 +123,14 @@ PYBIND11_MODULE(descargasKVZ, m) {
   m.attr("valor_ordenar") = "";
   m.attr("updates_event") = py::list();
   defineFrame(m);
+  // Step 13: the list widget and the row builder.
+  defineBrowserList(m);
+  // Step 14
+  m.attr("eSize") = py::module_::import("enigma").attr("eSize");
+  // Step 15: the screen classes (the browser here; the others come with their own code).
+  defineBrowserScreen(m);
+  // Step 19
+  defineBrowserMain(m);
+  // Step 21: the background update check and its stamp file.
+  defineUpdateStamp(m);
 }

@@ -1,0 +1,75 @@
+"""Stand-in of the host's GUI session: opens screens over one another and closes them.
+
+Opening a screen lays it out from its skin (XML): a malformed skin fails the open; a skin
+widget without a component, and a component that no skin widget names, are skin errors,
+printed and kept in `skin_errors` as (screen class, problem, name), and the open goes on.
+Closing is delayed to the next turn of the main loop, as on the receiver."""
+import xml.etree.ElementTree as ET
+
+import enigma
+from Components.GUIComponent import GUIComponent
+
+
+class Session:
+    def __init__(self):
+        self.dialog_stack = []      # [screen, callback], the current one last
+        self.closed = []            # (screen, return values) in the order they closed
+        self.skin_errors = []
+
+    @property
+    def current_dialog(self):
+        return self.dialog_stack[-1][0] if self.dialog_stack else None
+
+    def open(self, screen_class, *args, **kwargs):
+        return self._open(None, screen_class, args, kwargs)
+
+    def openWithCallback(self, callback, screen_class, *args, **kwargs):
+        return self._open(callback, screen_class, args, kwargs)
+
+    def _open(self, callback, screen_class, args, kwargs):
+        screen = screen_class(self, *args, **kwargs)
+        self._apply_skin(screen)
+        entry = [screen, callback]
+        self.dialog_stack.append(entry)
+        for fn in list(screen.onLayoutFinish):
+            fn()
+        if entry in self.dialog_stack:
+            screen.show()
+        return screen
+
+    def _apply_skin(self, screen):
+        skin = getattr(screen, "skin", None)
+        if not skin:
+            return
+        root = ET.fromstring(skin)
+        named = [w.get("name") for w in root.iter("widget") if w.get("name")]
+        components = [k for k, v in screen.items() if isinstance(v, GUIComponent)]
+        kind = type(screen).__name__
+        for name in named:
+            if name not in screen or not isinstance(screen[name], GUIComponent):
+                self._skin_error(kind, "widget without component", name)
+        for name in components:
+            if name not in named:
+                self._skin_error(kind, "component not in skin", name)
+
+    def _skin_error(self, kind, problem, name):
+        print("[Skin] %s: %s: %s" % (kind, problem, name))
+        self.skin_errors.append((kind, problem, name))
+
+    def close(self, screen, *retval):
+        enigma.mainloop.call_soon(self._closed, screen, retval)
+
+    def _closed(self, screen, retval):
+        for i, (s, callback) in enumerate(self.dialog_stack):
+            if s is screen:
+                del self.dialog_stack[i]
+                break
+        else:
+            return
+        if screen.shown:
+            screen.hide()
+        for fn in list(screen.onClose):
+            fn()
+        self.closed.append((screen, retval))
+        if callback is not None:
+            callback(*retval)

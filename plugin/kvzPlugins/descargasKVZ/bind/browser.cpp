@@ -1,0 +1,568 @@
+// The catalogue browser: its list widget and row builder, the screen class with its
+// construction, page loading, list building, selection feedback and exit, and the entry `main`.
+#include <climits>
+
+#include "../core/browser.hpp"
+#include "../core/text.hpp"
+#include "common.hpp"
+#include "screens.hpp"
+#include "skins.hpp"
+
+namespace kvzpy {
+namespace {
+
+using py::arg;
+
+const char* const kPluginDir = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/";
+const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qovaConverter/";
+
+bool fileExists(const std::string& path) { return truthy(var("fileExists")(path)); }
+bool pathExists(const std::string& path) { return truthy(var("os").attr("path").attr("exists")(path)); }
+
+// Calls `target.name(*args)` when it exists at call time, else does nothing. The constructor binds
+// some keys, hooks and callbacks to methods that other parts of the screen supply; this keeps
+// them bound by name until then.
+py::object& lateCall() {
+  static auto* fn = new py::object(py::cpp_function([](py::object target, std::string name, py::args args) {
+    py::object f = py::getattr(target, name.c_str(), py::none());
+    return f.is_none() ? py::object(py::none()) : f(*args);
+  }));
+  return *fn;
+}
+
+// The bound method `name` of the screen, or a call by name when the class does not have it yet.
+py::object method(py::handle self, const char* name) {
+  if (py::hasattr(py::type::handle_of(self), name)) return self.attr(name);
+  return py::module_::import("functools").attr("partial")(lateCall(), self, name);
+}
+
+py::object moduleFunction(const char* name) {
+  if (py::hasattr(module(), name)) return var(name);
+  return py::module_::import("functools").attr("partial")(lateCall(), module(), name);
+}
+
+// A likes, "no" votes or downloads field read as a whole number; anything else counts as 0.
+long long counter(py::handle value) {
+  if (py::isinstance<py::int_>(value)) {
+    int overflow = 0;
+    long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    return overflow ? 0 : n;
+  }
+  if (py::isinstance<py::str>(value)) return kvz::enteroTexto(value.cast<std::string>()).value_or(0);
+  return 0;
+}
+
+std::string noOpenPli(const std::string& s) { return kvz::replaceAll(s, "openPLI", "Enigma2"); }
+
+py::list navigationRow(const std::string& name, const char* id) {
+  py::list row;
+  row.append(name);
+  row.append("d");
+  row.append(id);
+  for (int i = 0; i < 6; ++i) row.append(py::none());
+  return row;
+}
+
+// ---- list widget and row builder ----
+
+void listInit(py::object self, py::object list, py::object enableWrapAround) {
+  var("MenuList").attr("__init__")(self, list, enableWrapAround, var("eListboxPythonMultiContent"));
+  py::object content = self.attr("l");
+  content.attr("setItemHeight")(var("fhd")(50));
+  py::object face = var("fontHD")("Regular");
+  content.attr("setFont")(0, var("gFont")(face, 19));
+  content.attr("setFont")(1, var("gFont")(face, 17));
+}
+
+py::list rowEntry(py::object texto, py::object imagen, py::object instalado, py::object tamano, py::object fecha,
+                  py::object votossi, py::object /*votosno*/, py::object sivotado) {
+  std::string title = text(texto);
+  std::string icon = text(imagen);
+  std::string folder = text(var("carpetaimg"));
+  py::object fhd = var("fhd");
+  auto px = [&](long long v) { return fhd(v); };
+  auto pair = [&](long long a, long long b) { return py::make_tuple(px(a), px(b)); };
+  py::object entryText = var("MultiContentEntryText"), entryPixmap = var("MultiContentEntryPixmapAlphaBlend");
+  py::object loadPixmap = var("LoadPixmap");
+  long scale = var("BT_SCALE").cast<long>();
+  long scaleKeep = scale | var("BT_KEEP_ASPECT_RATIO").cast<long>();
+  py::object right = var("RT_HALIGN_RIGHT");
+
+  bool isFolder = !icon.empty() && icon[0] == 'd';
+  std::string countText;
+  if (!fileExists(folder + icon + "-fs8.png")) icon = isFolder ? "d" : "a";
+  if (isFolder && !tamano.is_none()) {
+    bool blankText = py::isinstance<py::str>(tamano) && (tamano.cast<std::string>() == "0" || py::len(tamano) == 0);
+    if (!blankText) countText = py::str(tamano).cast<std::string>() + " " + tr("File(s)");
+  }
+
+  py::list entry;
+  entry.append(texto);
+  entry.append(entryText(arg("pos") = py::make_tuple(px(isFolder ? 61 : 48), fhd(12, 1.8)), arg("size") = pair(655, 25),
+                         arg("font") = 0, arg("text") = kvz::acortaTitulo(title)));
+  if (!countText.empty())
+    entry.append(entryText(arg("pos") = pair(300, 12), arg("size") = pair(630, 25), arg("font") = 1,
+                           arg("flags") = right, arg("text") = countText));
+  if (!fecha.is_none()) {
+    py::object label = fecha;
+    try {
+      label = var("formateafecha")(var("time").attr("strptime")(fecha, "%d-%m-%Y"));
+    } catch (py::error_already_set&) {
+    }
+    if (py::isinstance<py::str>(label) && py::len(label) > 0)
+      entry.append(entryText(arg("pos") = py::make_tuple(px(300), 1), arg("size") = pair(630, 23), arg("font") = 1,
+                             arg("flags") = right, arg("color") = 0x999999, arg("text") = label));
+  }
+  std::string iconPath = folder + icon + "-fs8.png";
+  if (fileExists(iconPath)) {
+    bool f = isFolder;
+    entry.append(entryPixmap(arg("pos") = f ? pair(6, 0) : pair(14, 10), arg("size") = f ? pair(48, 48) : pair(32, 32),
+                             arg("png") = loadPixmap(iconPath), arg("flags") = scaleKeep));
+  }
+  if (truthy(instalado))
+    entry.append(entryPixmap(arg("pos") = pair(5, 5), arg("size") = pair(20, 20),
+                             arg("png") = loadPixmap(folder + "infochfs8.png"), arg("flags") = scaleKeep));
+  long long likes = votossi.is_none() ? 0 : counter(votossi);
+  if (likes > 0) {
+    const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
+    entry.append(entryPixmap(arg("pos") = pair(x, 26), arg("size") = pair(23, 23),
+                             arg("png") = loadPixmap(folder + "vgreen-fs8.png"), arg("flags") = scaleKeep));
+    entry.append(entryPixmap(arg("pos") = pair(x, 23), arg("size") = pair(bar, 2),
+                             arg("png") = loadPixmap(folder + "lver-fs8.png"), arg("flags") = scale));
+    entry.append(entryPixmap(arg("pos") = pair(x + bar, 23), arg("size") = pair(kvz::kAnchoBarra - bar + 1, 2),
+                             arg("png") = loadPixmap(folder + "lroj-fs8.png"), arg("flags") = scale));
+    entry.append(entryText(arg("pos") = pair(x + 26, 28), arg("size") = pair(100, 25), arg("font") = 1,
+                           arg("text") = var("devLikes")(likes, "")));
+    if (truthy(sivotado))
+      entry.append(entryPixmap(arg("pos") = pair(930 - 23, 26), arg("size") = pair(23, 22),
+                               arg("png") = loadPixmap(folder + "bred-fs8.png"), arg("flags") = scaleKeep));
+  }
+  return entry;
+}
+
+// ---- the screen ----
+
+void pontitulo(py::object self) {
+  py::object modelo = var("devcodmodelo")();
+  self.attr("setTitle")(tr("veltro Downloads") + " :: " + text(modelo[py::int_(1)]));
+}
+
+void readInstalled(py::object self) {
+  py::list names;
+  std::string path = std::string(kPluginDir) + "updated.txt";
+  // An unreadable or undecodable list must not keep the browser from opening: no marks then.
+  try {
+    if (pathExists(path)) {
+      py::object f = py::module_::import("builtins").attr("open")(path, "r", arg("encoding") = "utf-8");
+      try {
+        for (py::handle line : f) {
+          std::string name = kvz::replaceAll(kvz::replaceAll(line.cast<std::string>(), "\n", ""), "\r", "");
+          py::str value(name);
+          if (py::len(value) >= 3) names.append(value);
+        }
+      } catch (...) {
+        f.attr("close")();
+        throw;
+      }
+      f.attr("close")();
+    }
+  } catch (py::error_already_set&) {
+    names = py::list();
+  }
+  self.attr("instalados") = names;
+}
+
+void readVoted(py::object self) {
+  py::object votados = py::str("");
+  try {
+    if (pathExists("/etc/dszv")) {
+      py::object f = py::module_::import("builtins").attr("open")("/etc/dszv", "r", arg("encoding") = "utf-8");
+      try {
+        votados = f.attr("read")();
+      } catch (...) {
+        f.attr("close")();
+        throw;
+      }
+      f.attr("close")();
+    }
+  } catch (py::error_already_set&) {
+    votados = py::str("");  // unreadable or undecodable: nothing counts as voted
+  }
+  self.attr("votados") = votados;
+}
+
+void siblingSkinList() {
+  try {
+    py::object sibling = var("config").attr("plugins").attr("qovamaster");
+    if (!truthy(sibling.attr("enable").attr("value")) || !truthy(sibling.attr("ready").attr("value"))) return;
+    for (const char* f : {"plugin.pyo", "plugin.so", "plugin.py"})
+      if (fileExists(std::string(kSiblingDir) + f)) return;
+    var("descargaArchivo")();
+    py::module_::import("Plugins.Extensions.morvaMenu.velcvsd.velcvsd").attr("definevars")();
+  } catch (py::error_already_set&) {
+  }
+}
+
+void screenInit(py::object self, py::object session, py::object categoria, py::object nombrecategoria,
+                py::object /*instance*/, py::object /*args*/) {
+  self.attr("session") = session;
+  var("Screen").attr("__init__")(self, session, arg("enableHelp") = true);
+  module().attr("globalsession") = self;
+  self.attr("listado") = py::list();
+  self.attr("categoria_ini_nombre") = var("_")(nombrecategoria);
+  self.attr("categoria_ini") = categoria;
+  self.attr("categoria_ini2") = categoria;
+  if (!fileExists("/usr/bin/Veltro.info")) {
+    try {
+      py::module_::import("Plugins.Extensions.morvaMenu.boxfacts").attr("creamodeloinfo")();
+    } catch (py::error_already_set&) {
+    }
+  }
+  self.attr("instalando") = false;
+  py::object eTimer = var("eTimer");
+  py::object temp = eTimer();
+  temp.attr("callback").attr("append")(method(self, "instalarok"));
+  self.attr("TimerTemp") = temp;
+  py::object reload = eTimer();
+  reload.attr("callback").attr("append")(method(self, "key_reload"));
+  self.attr("timerReload") = reload;
+  self.attr("tiempotimer") = 600;
+  self.attr("instalados") = py::list();
+  for (const char* t : {"TimerGoUpdates", "TimerMirar"}) {
+    try {
+      var(t).attr("stop")();
+    } catch (py::error_already_set&) {
+    }
+  }
+  readInstalled(self);
+  self.attr("infomostrado") = false;
+  self.attr("carpeta") = "/";
+  self.attr("modoarchivo") = false;
+  self.attr("busqueda") = "";
+  py::object container = var("eConsoleAppContainer")();
+  container.attr("appClosed").attr("append")(method(self, "runFinished"));
+  self.attr("container") = container;
+  self.attr("terminado") = false;
+  self.attr("t1") = 0;
+  container.attr("dataAvail").attr("append")(method(self, "dataAvail"));
+  self.attr("pinfo_cmd") = "";
+  self.attr("numcar") = 0;
+  self.attr("numarc") = 0;
+  self.attr("lugar") = "";
+
+  py::object Label = var("Label"), Pixmap = var("Pixmap");
+  self["listaA"] = var("IniciaSelListArchivo")(py::list());
+  self["textoinfo"] = var("ScrollLabel")("");
+  for (const char* n : {"modo", "key_help", "key_mode"}) self[py::str(n)] = Label("");
+  self["img_fondo"] = Pixmap();
+  self["img_red"] = Pixmap();
+  hide(self, {"img_red"});
+  for (const char* n : {"img_green", "img_yellow", "img_ok"}) self[py::str(n)] = Pixmap();
+  self.attr("paso") = 0;
+  self.attr("pinfo") = "";
+  self.attr("titulo") = "";
+  self.attr("num_archivos") = 0;
+  module().attr("valor_ordenar") = "";
+  self.attr("picon") = "";
+  self["key_red"] = Label(tr("You like it"));
+  hide(self, {"key_red"});
+  self["key_green"] = Label(tr("Like"));
+  self["key_yellow"] = Label(tr("(Restart GUI)"));
+  self["key_blue"] = Label(tr("veltro News"));
+  self["key_ok"] = Label(tr("View Details/Install"));
+  self["key_options"] = Label(tr("Options/Search") + "...");
+
+  auto helped = [&](const char* m, const std::string& help) { return py::make_tuple(method(self, m), help); };
+  py::object ActionMap = var("ActionMap"), Helpable = var("HelpableActionMap");
+  py::dict setup;
+  setup["yellow"] = method(self, "chkprivado2");
+  py::list colorContext;
+  colorContext.append("ColorActions");
+  self["setupActions"] = ActionMap(colorContext, setup, -2);
+  py::dict color;
+  color["green"] = helped("votopositivo", tr("Send for current entry") + ": " + tr("Like"));
+  color["blue"] = helped("chkprivado3", tr("Show veltro News"));
+  color["yellow"] = helped("key_reload", tr("Reload screen"));
+  self["coloractions"] = Helpable(self, "ColorActions", color, -2);
+  py::dict menu;
+  menu["menu"] = helped("key_menu", tr("Options menu"));
+  self["menuactions"] = Helpable(self, "MenuActions", menu, -2);
+  py::dict direction;
+  direction["left"] = helped("key_left", tr("Page Up"));
+  direction["right"] = helped("key_right", tr("Page Down"));
+  direction["up"] = helped("key_up", tr("Move Up"));
+  direction["down"] = helped("key_down", tr("Move Down"));
+  direction["ok"] = helped("bkey_ok", tr("View Details/Install") + " | " + tr("Open category"));
+  direction["back"] = helped("volver", tr("Exit"));
+  self["directionactions"] = Helpable(self, "WizardActions", direction, -2);
+  py::dict number;
+  number["0"] = helped("key_buscar", tr("Downloads Search"));
+  number["1"] = helped("key_ayuda", tr("Remote control help"));
+  number["2"] = helped("key_inicio", tr("Go to") + " " + tr("Home"));
+  number["3"] = helped("key_categorias", tr("Go to") + " " + tr("Categories"));
+  self["numberactions"] = Helpable(self, "NumberActions", number, -2);
+
+  self.attr("onLayoutFinish").attr("append")(method(self, "buildList"));
+  widget(self, "listaA").attr("onSelectionChanged").attr("append")(method(self, "muevesel"));
+  self.attr("onShow").attr("append")(method(self, "mostrar"));
+  self.attr("bloqueado") = false;
+  for (const char* n : {"barrapix_arr", "barrapix_abj", "barrapix3_arr", "barrapix3_abj"}) self[py::str(n)] = Pixmap();
+  readVoted(self);
+  self.attr("pontitulo")();
+  siblingSkinList();
+}
+
+void actualizaScrolls(py::object self, py::object eninfo) {
+  py::object sb = var("veltroSB");
+  sb(arg("objectoself") = self, arg("nombrelista") = "listaA", arg("barra") = "barrapix", arg("altoitem") = 50,
+     arg("imagen") = true);
+  sb(arg("objectoself") = self, arg("nombrelista") = "barrapix3", arg("barra") = "barrapix3", arg("altoitem") = 50,
+     arg("imagen") = true);
+  if (truthy(eninfo)) {
+    hide(self, {"barrapix_arr", "barrapix_abj"});
+    show(self, {"barrapix3_arr", "barrapix3_abj"});
+  } else {
+    if (!truthy(self.attr("modoarchivo"))) hide(self, {"barrapix_arr", "barrapix_abj"});
+    hide(self, {"barrapix3_arr", "barrapix3_abj"});
+  }
+}
+
+void muevesel(py::object self) {
+  py::object listado = self.attr("listado");
+  if (py::len(listado) == 0) return;
+  py::object row = listado[widget(self, "listaA").attr("getSelectionIndex")()];
+  std::string kind = py::str(row[py::int_(1)]);
+  std::string id = py::str(row[py::int_(2)]);
+  if (kind.empty() || kind[0] != 'a') {
+    std::string help = tr(std::string(kvz::ayudaFila(id)));
+    if (id == "-3") help = noOpenPli(help);
+    setText(self, "key_help", help);
+    hide(self, {"key_green", "img_green", "img_ok", "key_ok"});
+    return;
+  }
+  std::string instruction = tr("Select entry and press [OK] for install.");
+  if (votado(self.attr("votados"), row[py::int_(2)])) {
+    show(self, {"img_red", "key_red"});
+    hide(self, {"key_green", "img_green"});
+  } else {
+    hide(self, {"img_red"});
+    show(self, {"key_green", "img_green"});
+    hide(self, {"key_red"});
+  }
+  std::string likes = py::str(var("devLikes")(counter(row[py::int_(6)])));
+  if (!likes.empty()) likes += " " + tr("likes");
+  py::object size = row[py::int_(4)];
+  bool number = (py::isinstance<py::int_>(size) || py::isinstance<py::float_>(size)) && !py::isinstance<py::bool_>(size);
+  std::string info = tr("Size of file") + ": " + py::str(var("Humanizer")(number ? size : py::int_(0), false)).cast<std::string>() +
+                     " | " + tr("Number of Downloads") + ": " +
+                     py::str(var("FormatWithCommas")(counter(row[py::int_(8)]))).cast<std::string>() + likes + "\n" +
+                     instruction;
+  show(self, {"img_ok", "key_ok"});
+  hide(self, {"key_yellow", "img_yellow"});
+  setText(self, "key_help", info);
+}
+
+void crealistado(py::object self) {
+  py::list entries;
+  py::object build = var("IniciaSelListEntryArchivo"), quita = var("quitaextension");
+  std::string carpeta = py::str(self.attr("carpeta"));
+  py::object instalados = self.attr("instalados"), votados = self.attr("votados");
+  for (py::handle row : self.attr("listado")) {
+    auto field = [&](int i) { return py::object(row[py::int_(i)]); };
+    std::string id = py::str(field(2));
+    if (field(1).equal(py::str("d"))) {
+      std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
+      entries.append(build(field(0), icon, false, field(3), py::none(), py::none(), py::none(), py::none()));
+    } else {
+      py::object kind = field(1);
+      std::string icon = "a" + py::str(kind[py::slice(1, PY_SSIZE_T_MAX, 1)]).cast<std::string>();
+      bool installed = instalados.contains(quita(field(0)));
+      bool voted = votado(votados, field(2));
+      entries.append(build(field(3), icon, installed, field(4), field(5), field(6), field(7), voted));
+    }
+  }
+  py::object lista = widget(self, "listaA");
+  lista.attr("show")();
+  lista.attr("setList")(entries);
+  lista.attr("selectionEnabled")(1);
+  show(self, {"img_fondo"});
+  self.attr("actualizaScrolls")();
+  self.attr("muevesel")();
+}
+
+void actualizadatolista(py::object self, py::object nombre, py::object id) {
+  int field;
+  if (nombre.equal(py::str("si"))) field = 6;
+  else if (nombre.equal(py::str("no"))) field = 7;
+  else if (nombre.equal(py::str("descarga"))) field = 8;
+  else return;
+  py::str key(id);
+  long long valor = -1;
+  for (py::handle row : self.attr("listado")) {
+    if (!py::object(row[py::int_(2)]).equal(key)) continue;
+    valor = counter(row[py::int_(field)]) + 1;
+    row[py::int_(field)] = py::str(std::to_string(valor));
+    break;
+  }
+  py::object home = var("listaini");
+  if (!home.is_none()) {
+    for (py::handle row : home[py::int_(2)]) {
+      if (!py::object(row[py::int_(2)]).equal(key)) continue;
+      long long own = valor > 0 ? valor : counter(row[py::int_(field)]) + 1;
+      row[py::int_(field)] = py::str(std::to_string(own));
+      break;
+    }
+  }
+  self.attr("crealistado")();
+}
+
+void showErrorPage(py::object self) {
+  std::string error = tr("URL Request error. Check internet conection.");
+  py::object textoinfo = widget(self, "textoinfo");
+  textoinfo.attr("show")();
+  textoinfo.attr("setText")(std::string(6, '\n') + error + "\n" +
+                            tr("It is also possible that the download server is down, or that we are performing maintenance tasks."));
+  self.attr("actualizaScrolls")(true);
+  show(self, {"listaA", "img_fondo"});
+  py::list rows;
+  rows.append(navigationRow("<" + tr("Retry") + ">", "retry"));
+  rows.append(navigationRow("<" + noOpenPli(tr("openPLI downloads")) + ">", "-3"));
+  self.attr("listado") = rows;
+  setText(self, "modo", " " + error);
+  self.attr("num_archivos") = 0;
+}
+
+void searchNotice(py::object self, const std::string& term, size_t rows) {
+  std::string message;
+  int timeout;
+  if (rows <= 1) {
+    message = tr("No matches found for:") + "\n[" + term + "]";
+    timeout = 12;
+  } else if (rows > 60) {
+    message = tr("Found more than 60 matches.\nIt shows only the first 60 results.\nUse search terms more restrictive than") +
+              ":\n[" + term + "]";
+    timeout = 15;
+  } else {
+    return;
+  }
+  py::object box = var("MessageBox");
+  self.attr("session").attr("open")(box, message, box.attr("TYPE_INFO"), arg("timeout") = timeout);
+}
+
+void buildList(py::object self, py::object carpeta, py::object titulo, py::object forzar) {
+  std::string carp = text(carpeta), tit = text(titulo);
+  if (carp.empty() && tit.empty() && !truthy(forzar) && !self.attr("categoria_ini").is_none()) {
+    // Opened on a start category: the home page first (it fills the caches), then the category.
+    py::object start = self.attr("categoria_ini");
+    self.attr("categoria_ini") = py::none();
+    self.attr("buildList")();
+    self.attr("lugar") = "<" + tr("Categories") + ">";
+    self.attr("buildList")(start, self.attr("categoria_ini_nombre"));
+    return;
+  }
+  hide(self, {"img_green", "key_green", "img_ok", "key_ok", "key_yellow", "img_yellow"});
+  self.attr("carpeta") = carpeta;
+  widget(self, "listaA").attr("setList")(py::list());
+  hide(self, {"textoinfo"});
+  setText(self, "key_mode", tr(" "));
+  setText(self, "key_blue", tr("veltro News"));
+  self.attr("bloqueado") = false;
+  setText(self, "key_help", tr(" "));
+
+  std::string marca = tr("Search of") + " [";
+  std::string lugar = kvz::nuevoLugar(carp, tit, text(self.attr("lugar")), marca);
+  self.attr("lugar") = lugar;
+  py::object page = var("devUrlContenido")(carpeta, arg("nombretit") = lugar, arg("siforzar") = forzar);
+  self.attr("modoarchivo") = true;
+  if (page.is_none()) {
+    showErrorPage(self);
+  } else {
+    py::object rows = page[py::int_(2)];
+    long long folders = page[py::int_(0)].cast<long long>(), files = page[py::int_(1)].cast<long long>();
+    if (lugar.find(marca) != std::string::npos) searchNotice(self, carp, py::len(rows));
+    show(self, {"listaA", "img_fondo"});
+    hide(self, {"textoinfo"});
+    if (kvz::profundidad(lugar) <= 3 && !truthy(forzar)) {
+      py::list saved;
+      saved.append(self.attr("numcar"));
+      saved.append(self.attr("numarc"));
+      saved.append(self.attr("listado"));
+      module().attr("anteriorlistado") = saved;
+      self.attr("numcar") = page[py::int_(0)];
+      self.attr("numarc") = page[py::int_(1)];
+    }
+    self.attr("num_archivos") = page[py::int_(1)];
+    self.attr("listado") = rows;
+    std::string orden = py::str(var("valor_ordenar"));
+    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr);
+    setText(self, "modo", line);
+    self.attr("titulo") = line;
+  }
+  self.attr("crealistado")();
+}
+
+void exitScreen(py::object self) {
+  if (truthy(self.attr("instalando"))) {
+    method(self, "desins")();
+    return;
+  }
+  py::object wlog = var("wlog");
+  if (py::str(var("config").attr("misc").attr("morvaupdates").attr("value")).cast<std::string>() == "0") {
+    wlog("Iniciado log. Chequeo de updates desactivado.");
+  } else {
+    try {
+      py::object timer = var("eTimer")();
+      module().attr("TimerMirar") = timer;
+      timer.attr("callback").attr("append")(moduleFunction("revisasiupdates"));
+      timer.attr("startLongTimer")(43200);
+      wlog("iniciado log. proximo chequeo en 12 horas (43200 secs.)");
+    } catch (py::error_already_set&) {
+    }
+  }
+  for (const char* n : {"listaini", "listacarpetas", "anteriorlistado"}) module().attr(n) = py::none();
+  self.attr("close")(true);
+}
+
+}  // namespace
+
+bool votado(py::handle votados, py::handle id) {
+  if (!py::isinstance<py::str>(votados)) return false;
+  return kvz::estaVotado(votados.cast<std::string>(), py::str(id).cast<std::string>());
+}
+
+void defineBrowserList(py::module_& m) {
+  py::dict ns;
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = "IniciaSelListArchivo";
+  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
+  py::object cls = type("IniciaSelListArchivo", py::make_tuple(m.attr("MenuList")), ns);
+  defInit(cls, &listInit, arg("list"), arg("enableWrapAround") = true);
+  m.attr("IniciaSelListArchivo") = cls;
+  m.def("IniciaSelListEntryArchivo", &rowEntry, arg("texto"), arg("imagen") = "Otros", arg("instalado") = false,
+        arg("tamano") = py::none(), arg("fecha") = py::none(), arg("votossi") = py::none(),
+        arg("votosno") = py::none(), arg("sivotado") = py::none());
+}
+
+void defineBrowserScreen(py::module_& m) {
+  std::string title = tr("veltro Downloads");
+  py::object cls = defineScreenClass("descargasKVZ", py::make_tuple(m.attr("Screen")), skins::kBrowserHD,
+                                     skins::kBrowserSD, &title);
+  defInit(cls, &screenInit, arg("session"), arg("categoria") = py::none(), arg("nombrecategoria") = "",
+            arg("instance") = py::none(), arg("args") = 0);
+  defMethod(cls, "pontitulo", &pontitulo);
+  defMethod(cls, "actualizaScrolls", &actualizaScrolls, arg("eninfo") = false);
+  defMethod(cls, "muevesel", &muevesel);
+  defMethod(cls, "formateatitulo", [](py::object, py::object texto) { return kvz::formateatitulo(text(texto)); },
+            arg("texto"));
+  defMethod(cls, "actualizadatolista", &actualizadatolista, arg("nombre"), arg("id"));
+  defMethod(cls, "buildList", &buildList, arg("carpeta") = "", arg("titulo") = "", arg("forzar") = false);
+  defMethod(cls, "crealistado", &crealistado);
+  defMethod(cls, "exit", &exitScreen);
+  m.attr("descargasKVZ") = cls;
+}
+
+void defineBrowserMain(py::module_& m) {
+  m.def("main", [](py::object session, py::kwargs) { session.attr("open")(var("descargasKVZ")); }, arg("session"));
+}
+
+}  // namespace kvzpy

@@ -1,0 +1,33 @@
+// Helpers shared by the module's screens: widgets by skin name, constructors of Python classes
+// and methods that are looked up by name.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+#include "common.hpp"
+
+namespace kvzpy {
+
+inline bool truthy(py::handle value) { return PyObject_IsTrue(value.ptr()) == 1; }
+
+inline py::object widget(py::handle self, const char* name) { return self[py::str(name)]; }
+
+inline void hide(py::handle self, std::initializer_list<const char*> names) {
+  for (const char* n : names) widget(self, n).attr("hide")();
+}
+inline void show(py::handle self, std::initializer_list<const char*> names) {
+  for (const char* n : names) widget(self, n).attr("show")();
+}
+inline void setText(py::handle self, const char* name, const std::string& value) {
+  widget(self, name).attr("setText")(value);
+}
+
+// Sets a C++ function as the constructor of a Python class. pybind11 treats a function named
+// "__init__" as the constructor of one of its own types, so it carries another name.
+template <typename F, typename... Extra>
+void defInit(py::object cls, F&& f, const Extra&... extra) {
+  py::cpp_function cf(std::forward<F>(f), py::name("init"), py::is_method(cls), extra...);
+  py::setattr(cls, "__init__", cf);
+}
+
+}  // namespace kvzpy

@@ -1,0 +1,68 @@
+// The update stamp file /etc/updates.txt: whether the server's updates are news, and storing
+// the stamp of the news the user has seen.
+#include "../core/server.hpp"
+#include "../core/stamp.hpp"
+#include "../core/text.hpp"
+#include "common.hpp"
+
+namespace kvzpy {
+namespace {
+
+constexpr const char* kStampFile = "/etc/updates.txt";
+
+std::tm localNow() {
+  py::tuple t = var("time").attr("localtime")();
+  std::tm out{};
+  out.tm_year = t[0].cast<int>() - 1900;
+  out.tm_mon = t[1].cast<int>() - 1;
+  out.tm_mday = t[2].cast<int>();
+  out.tm_hour = t[3].cast<int>();
+  out.tm_min = t[4].cast<int>();
+  out.tm_sec = t[5].cast<int>();
+  out.tm_isdst = t[8].cast<int>();
+  return out;
+}
+
+void guardatxt(py::object valor) {
+  py::object pending = module().attr("actualizarTXT");
+  if (valor.is_none() && (pending.is_none() || py::len(py::str(pending)) == 0)) return;
+  std::string stamp = py::str(valor.is_none() ? pending : valor);
+  if (!kvz::replaceFile(kStampFile, stamp)) {
+    var("wlog")("updates.txt no guardado (Error)");
+    return;
+  }
+  var("wlog")("updates.txt actualizado OK");
+  module().attr("actualizarTXT") = py::none();
+  var("func_updates")(false);
+}
+
+bool hayUpdates(py::object texto) {
+  if (!py::bool_(var("fileExists")(kStampFile))) {
+    // First run: the current time becomes the stamp, so only later updates count as news.
+    std::tm now = localNow();
+    if (now.tm_year + 1900 >= 2012) {
+      module().attr("actualizarTXT") = kvz::formatStamp(now);
+      var("guardatxt")();
+    }
+    return false;
+  }
+  try {
+    if (texto.is_none() || !py::isinstance<py::str>(texto) || py::len(texto) == 0) return false;
+    auto stored = kvz::readTextFile(kStampFile);
+    if (!stored) return false;
+    auto storedTime = kvz::parseStamp(kvz::replaceAll(*stored, "\n", "")).value_or(0);
+    auto serverTime = kvz::parseStamp(texto.cast<std::string>());
+    return serverTime && *serverTime > storedTime;
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void defineUpdateStamp(py::module_& m) {
+  m.def("hayUpdates", &hayUpdates, py::arg("texto"));
+  m.def("guardatxt", &guardatxt, py::arg("valor") = py::none());
+}
+
+}  // namespace kvzpy

@@ -1,0 +1,149 @@
+#include "browser.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "text.hpp"
+
+namespace kvz {
+namespace {
+
+// Byte offsets of each character start of UTF-8 text, plus the end; lengths and cuts of the
+// titles count characters, as the server's texts are shown.
+std::vector<std::size_t> characterStarts(std::string_view s) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(s.size());
+  return starts;
+}
+
+std::size_t characterCount(std::string_view s) { return characterStarts(s).size() - 1; }
+
+// The first `n` characters; a negative `n` drops that many from the end.
+std::string_view leftCharacters(std::string_view s, long long n) {
+  auto starts = characterStarts(s);
+  long long count = static_cast<long long>(starts.size()) - 1;
+  long long keep = n >= 0 ? std::min(n, count) : std::max(0LL, count + n);
+  return s.substr(0, starts[static_cast<std::size_t>(keep)]);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+bool estaVotado(std::string_view votados, std::string_view id) {
+  std::size_t start = 0;
+  while (start < votados.size()) {
+    std::size_t comma = votados.find(',', start);
+    if (comma == std::string_view::npos) return false;  // text after the last "," is no id
+    if (votados.substr(start, comma - start) == id) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+std::size_t profundidad(std::string_view lugar) {
+  std::size_t n = 1;
+  for (std::size_t at = lugar.find(kSeparador); at != std::string_view::npos;
+       at = lugar.find(kSeparador, at + kSeparador.size()))
+    ++n;
+  return n;
+}
+
+std::string nuevoLugar(std::string_view carpeta, std::string_view titulo, std::string_view lugar,
+                       std::string_view marcaBusqueda) {
+  if (carpeta.empty() || carpeta == "1") return "";
+  if (carpeta == "0") {
+    std::size_t last = lugar.rfind(kSeparador);
+    if (last != std::string_view::npos) return std::string(lugar.substr(0, last));
+    return std::string(titulo);
+  }
+  if (carpeta == "-1" || carpeta == "-2" || carpeta == "-3") return std::string(titulo);
+  if (titulo == lugar) return std::string(lugar);
+  if (contains(titulo, marcaBusqueda)) return std::string(marcaBusqueda) + std::string(carpeta) + "]";
+  if (!titulo.empty()) return std::string(lugar) + std::string(kSeparador) + std::string(titulo);
+  return std::string(lugar);
+}
+
+std::string formateatitulo(std::string_view texto) {
+  std::string plain;
+  for (char c : texto)
+    if (c != '<' && c != '>') plain += c;
+  std::string shown = replaceAll(plain, kSeparador, " >> ");
+  if (characterCount(shown) <= 1) return shown;
+  return " :: " + shown;
+}
+
+std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
+  std::string anadido, cinicio;
+  if (!p.inicio && p.carpetas > 0) anadido += " :: " + std::to_string(p.carpetas) + " " + tr("Folder(s)");
+  if (!p.inicio && p.archivos > 0) {
+    anadido += " :: " + std::to_string(p.archivos) + " " + tr("File(s)");
+    std::string dscc;
+    if (p.orden.empty()) dscc = "Latest Downloads";
+    else if (p.orden == "likes") dscc = "Top Rated";
+    else if (p.orden == "descargas") dscc = "Top Downloads";
+    else if (p.orden == "nombre") dscc = "Name of download";
+    if (!dscc.empty()) anadido += " | " + tr("by") + " " + tr(dscc);
+  }
+  if (p.inicio) {
+    cinicio = " " + tr("Home");
+    std::string label = p.orden == "likes" ? "Top Rated" : p.orden == "descargas" ? "Top Downloads" : "Recent Downloads";
+    anadido = " :: " + tr(label);
+  }
+  std::string ertit = " " + cinicio + formateatitulo(p.lugar) + anadido;
+  std::string_view stripped = trim(ertit);
+  if (stripped.substr(0, 2) == "::") return std::string(stripped.substr(2));
+  return ertit;
+}
+
+std::string acortaTitulo(std::string_view titulo) {
+  constexpr long long kLimite = 69;
+  if (static_cast<long long>(characterCount(titulo)) <= kLimite) return std::string(titulo);
+  std::string_view first = titulo;
+  std::string suffix;
+  long long limit = kLimite;
+  std::size_t bar = titulo.find(" | ");
+  if (bar != std::string_view::npos) {
+    std::string_view rest = titulo.substr(bar + 3);
+    std::size_t next = rest.find(" | ");  // parts after the second are dropped
+    first = titulo.substr(0, bar);
+    suffix = " | " + std::string(next == std::string_view::npos ? rest : rest.substr(0, next));
+    limit = kLimite - static_cast<long long>(characterCount(suffix));
+  }
+  return std::string(leftCharacters(first, limit)) + "..." + suffix;
+}
+
+long long largoBarra(long long likes) { return std::clamp(likes, 3LL, kAnchoBarra); }
+
+std::optional<long long> enteroTexto(std::string_view text) {
+  std::string_view t = trim(text);
+  bool plus = !t.empty() && t.front() == '+';
+  if (plus) t.remove_prefix(1);
+  if (t.empty() || (plus && t.front() == '-')) return std::nullopt;
+  long long value = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+std::string_view ayudaFila(std::string_view id) {
+  if (id == "retry") return "Press [OK] to retry";
+  if (id == "-1") return "Press [OK] to go Home";
+  if (id == "-2") return "Press [OK] to obtain the list of categories";
+  if (id == "0") return "Press [OK] to go back";
+  if (id == "-3") return "Press [OK] to go openPLI plugins/extensions download options";
+  return "Press [OK] for go to selected item";
+}
+
+}  // namespace kvz

@@ -1,0 +1,55 @@
+// Decisions of the catalogue browser that need no Python: the voted test, the breadcrumb and
+// title line, and the numbers of the list rows. No Python types here.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "format.hpp"
+
+namespace kvz {
+
+// Whether `id` is one of the ids of a voted-ids text ("12,5,"). Whole ids only: "112," does not
+// make "12" voted. Every voted test of the module goes through here.
+bool estaVotado(std::string_view votados, std::string_view id);
+
+// Breadcrumb segments are joined by this.
+inline constexpr std::string_view kSeparador = "/*/";
+
+// Number of segments of a breadcrumb; "" has one.
+std::size_t profundidad(std::string_view lugar);
+
+// The breadcrumb after a navigation to `carpeta` named `titulo`, from `lugar`. `marcaBusqueda` is
+// the translated search marker ("Search of" + " [").
+std::string nuevoLugar(std::string_view carpeta, std::string_view titulo, std::string_view lugar,
+                       std::string_view marcaBusqueda);
+
+// Display text of a breadcrumb: no angle brackets, " >> " between segments, " :: " in front when
+// longer than one character.
+std::string formateatitulo(std::string_view texto);
+
+// What the title line above the list is made of.
+struct PaginaTitulo {
+  bool inicio;              // the home page (page id "" or "1")
+  long long carpetas;       // folder count of the page
+  long long archivos;       // file count of the page
+  std::string_view orden;   // sort key: "", "likes", "descargas", "nombre"
+  std::string_view lugar;   // breadcrumb
+};
+std::string lineaTitulo(const PaginaTitulo& pagina, const Translate& tr);
+
+// Title of a list row as drawn: at most 69 characters, a " | " suffix kept (see the row builder).
+std::string acortaTitulo(std::string_view titulo);
+
+// Length of the likes bar: one unit per like, between 3 and 176.
+long long largoBarra(long long likes);
+inline constexpr long long kAnchoBarra = 176;
+
+// A whole number written as text (blanks around, optional sign, digits); nothing otherwise.
+std::optional<long long> enteroTexto(std::string_view text);
+
+// Help-line text (untranslated) for a row that is not an entry, by its id.
+std::string_view ayudaFila(std::string_view id);
+
+}  // namespace kvz

@@ -1,0 +1,430 @@
+#include "server.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "text.hpp"
+
+extern char** environ;
+
+namespace kvz {
+
+namespace {
+constexpr std::string_view kBlanks = " \t\n\r\f\v";
+
+std::string_view trim(std::string_view s) {
+  auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t pos = 0;
+  for (size_t nl; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1)
+    out.push_back(text.substr(pos, nl - pos));
+  out.push_back(text.substr(pos));
+  return out;
+}
+}  // namespace
+
+std::optional<std::string> wholeNumber(std::string_view text) {
+  std::string_view s = trim(text);
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  for (char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  auto nonzero = s.find_first_not_of('0');
+  if (nonzero == std::string_view::npos) return std::string("0");
+  return (negative ? "-" : "") + std::string(s.substr(nonzero));
+}
+
+Query& Query::add(std::string_view key, std::string_view value) {
+  if (!text_.empty()) text_ += '&';
+  text_.append(key);
+  text_ += '=';
+  text_ += quoteValue(value);
+  return *this;
+}
+
+std::string catalogueQuery(const CatalogueAsk& ask) {
+  Query q;
+  q.add("usuario", ask.usuario).add("version", ask.version);
+  if (ask.target == CatalogueAsk::Target::Search) q.add("buscar", ask.carpeta);
+  if (ask.target == CatalogueAsk::Target::Category) q.add("categoria", ask.carpeta);
+  if (ask.lenguaje != "es") q.add("idioma", "en");
+  if (!ask.ordenar.empty()) q.add("ordenar", ask.ordenar);
+  q.add("modelo", ask.modelo).add("stamp", ask.stamp);
+  return q.str();
+}
+
+CatalogueReply parseCatalogue(std::string_view reply) {
+  CatalogueReply out;
+  const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
+  const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
+  for (auto line : lines(folderSection)) {
+    if (line.size() < 6) continue;
+    out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
+  }
+  for (auto line : lines(fileSection)) {
+    if (line.size() < 6) continue;
+    FileLine f;
+    f.id = devDato(line, "id");
+    f.nombre = devDato(line, "nombre");
+    f.carpeta = devDato(line, "carpeta");
+    f.archivo = devDato(line, "archivo");
+    f.fecha = devDato(line, "fecha");
+    f.ndescargas = devDato(line, "ndescargas");
+    f.tamano = devDato(line, "tamano");
+    f.idcat = devDato(line, "idcat");
+    f.nlikes = devDato(line, "nlikes");
+    out.files.push_back(std::move(f));
+  }
+  return out;
+}
+
+std::string updatesQuery(const UpdatesAsk& ask) {
+  Query q;
+  q.add("usuario", ask.usuario).add("version", ask.version);
+  if (ask.lenguaje != "es") q.add("idioma", "en");
+  if (ask.titulos) q.add("titulos", "1");
+  if (ask.simple) {
+    q.add("simple", "1");
+    if (ask.fecha) q.add("fecha", *ask.fecha);
+  }
+  q.add("modelo", ask.modelo).add("stamp", ask.stamp);
+  return q.str();
+}
+
+std::optional<std::string> stampToSend(std::string_view storedText) {
+  if (countCodePoints(storedText) < 7) return std::nullopt;
+  return replaceAll(storedText, "\n", "");
+}
+
+UpdateReply splitUpdateReply(std::string_view reply) {
+  constexpr std::string_view open = ".lastupdate[*", close = "*]";
+  std::string stamp = devStrTm(reply, open, close);
+  UpdateReply out;
+  out.text = replaceAll(reply, std::string(open) + stamp + std::string(close), "");
+  if (stamp != "x" && !stamp.empty()) out.stamp = stamp;
+  return out;
+}
+
+std::pair<std::string, std::string> parseModelInfo(std::string_view text) {
+  std::string name = devStrTm(text, "]", "\n");
+  std::string code = devStrTm(text, "[", "]");
+  return {code.empty() ? "Generic receptor" : code, name.empty() ? "NA" : name};
+}
+
+bool validUtf8(std::string_view bytes) {
+  size_t i = 0, n = bytes.size();
+  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  while (i < n) {
+    unsigned char b = at(i);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) lo = 0xA0;  // overlong
+      if (b == 0xED) hi = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    if (at(i + 1) < lo || at(i + 1) > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if (at(i + k) < 0x80 || at(i + k) > 0xBF) return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t countCodePoints(std::string_view utf8) {
+  size_t count = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !validUtf8(bytes)) return std::nullopt;
+  return replaceAll(replaceAll(bytes, "\r\n", "\n"), "\r", "\n");
+}
+
+std::string shellQuote(std::string_view text) {
+  return "'" + replaceAll(text, "'", "'\\''") + "'";
+}
+
+namespace {
+// Children start with the signals the GUI process ignores (a broken pipe) back at default.
+struct SpawnAttr {
+  posix_spawnattr_t attr;
+  SpawnAttr() {
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
+};
+
+int waitStatus(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// Stage processes that had not ended when their pipeline returned; reaped on later runs.
+std::vector<pid_t> g_unreaped;
+
+void reapFinished() {
+  std::vector<pid_t> still;
+  for (pid_t pid : g_unreaped) {
+    int status;
+    pid_t r;
+    while ((r = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) still.push_back(pid);
+  }
+  g_unreaped.swap(still);
+}
+
+std::vector<char*> argv(std::vector<std::string>& words) {
+  std::vector<char*> out;
+  for (auto& w : words) out.push_back(w.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Whether `program` names an executable file, looked up along PATH as posix_spawnp does.
+// posix_spawnp may report a program it cannot start only through the child's exit status 127
+// (it does so wherever vfork is a plain fork, as under qemu-user), so the search comes first.
+bool startable(const std::string& program) {
+  auto executable = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) return executable(program);
+  const char* env = std::getenv("PATH");
+  std::string_view path = env ? env : "/bin:/usr/bin";
+  for (size_t start = 0;;) {
+    size_t end = path.find(':', start);
+    std::string_view dir = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+    if (executable((dir.empty() ? std::string(".") : std::string(dir)) + "/" + program)) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+}  // namespace
+
+int runShell(const std::string& line) {
+  std::vector<std::string> words = {"sh", "-c", line};
+  auto args = argv(words);
+  SpawnAttr attr;
+  pid_t pid;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, &attr.attr, args.data(), environ) != 0) return -1;
+  return waitStatus(pid);
+}
+
+void refreshSkinList(std::string_view baseUrl, const SkinListIo& io) {
+  const std::string download = kSkinListDownload, installed = kSkinListInstalled;
+  io.run("rm -f " + download);
+  io.run("wget -P /tmp/ " + shellQuote(std::string(baseUrl) + "screenshd/skin_list.conf") +
+         ";chmod 755 " + download);
+  if (!io.exists(download)) return;
+  if (!contains(io.readText(download), "#end")) return;
+  std::string backup;
+  if (io.exists(installed)) {
+    backup = kSkinListBackup + std::to_string(io.now());
+    // Without a backup the old list must stay where it is.
+    if (io.run("mv " + installed + " " + backup) != 0) return;
+    io.run("rm -f " + installed);
+  }
+  // A failed copy would leave the menu without a list: put the old one back.
+  if (io.run("cp " + download + " " + installed) != 0 && !backup.empty())
+    io.run("mv " + backup + " " + installed);
+}
+
+std::vector<std::string> splitStages(std::string_view orden) {
+  std::vector<std::string> stages;
+  std::string cur;
+  char quote = 0;  // the open quote, if any
+  for (size_t i = 0; i < orden.size(); ++i) {
+    char c = orden[i];
+    bool escapes = c == '\\' && quote != '\'' && i + 1 < orden.size();
+    if (escapes) {
+      cur += c;
+      cur += orden[++i];
+      continue;
+    }
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '|' && i + 1 < orden.size() && orden[i + 1] == ' ') {
+      stages.push_back(std::move(cur));
+      cur.clear();
+      ++i;
+      continue;
+    }
+    cur += c;
+  }
+  stages.push_back(std::move(cur));
+  return stages;
+}
+
+std::optional<std::vector<std::string>> splitWords(std::string_view s) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inWord = false;
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (isBlank(c)) {
+      if (inWord) words.push_back(std::move(cur));
+      cur.clear();
+      inWord = false;
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 >= s.size()) return std::nullopt;
+      if (s[++i] == '\n') continue;  // line continuation
+      inWord = true;
+      cur += s[i];
+      continue;
+    }
+    inWord = true;
+    if (c == '\'') {
+      auto end = s.find('\'', i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      cur.append(s.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= s.size()) return std::nullopt;
+        char d = s[i];
+        if (d == '"') break;
+        if (d == '\\' && i + 1 < s.size()) {
+          char e = s[i + 1];
+          if (e == '$' || e == '`' || e == '"' || e == '\\') {
+            cur += e;
+            ++i;
+            continue;
+          }
+          if (e == '\n') {
+            ++i;
+            continue;
+          }
+        }
+        cur += d;
+      }
+    } else {
+      cur += c;
+    }
+  }
+  if (inWord) words.push_back(std::move(cur));
+  return words;
+}
+
+PipelineResult runPipeline(std::string_view orden) {
+  reapFinished();
+  PipelineResult result;
+  std::vector<pid_t> started;
+  int input = -1;  // the read end of the previous stage's output; -1: the GUI's own input
+  for (const auto& stage : splitStages(trim(orden))) {
+    auto words = splitWords(trim(stage));
+    int out[2];
+    if (!words || words->empty() || !startable(words->front()) || pipe2(out, O_CLOEXEC) != 0) {
+      result.ok = false;
+      break;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    auto args = argv(*words);
+    SpawnAttr attr;
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, &attr.attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (input >= 0) close(input);
+    input = out[0];
+    if (rc != 0) {
+      result.ok = false;
+      break;
+    }
+    started.push_back(pid);
+  }
+  if (result.ok) {
+    std::string pending;
+    char buf[4096];
+    bool reading = true;
+    while (reading) {
+      ssize_t got = read(input, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) result.ok = false;
+        reading = false;
+      } else {
+        pending.append(buf, static_cast<size_t>(got));
+      }
+      // Whole lines, and at the end whatever is left, each of them valid UTF-8.
+      size_t pos = 0;
+      for (size_t nl; (nl = pending.find('\n', pos)) != std::string::npos || (!reading && pos < pending.size());) {
+        size_t end = nl == std::string::npos ? pending.size() : nl + 1;
+        std::string_view line(pending.data() + pos, end - pos);
+        if (!validUtf8(line)) {
+          result.ok = false;
+          reading = false;
+          break;
+        }
+        result.output.append(line);
+        pos = end;
+      }
+      pending.erase(0, pos);
+    }
+  }
+  if (input >= 0) close(input);
+  g_unreaped.insert(g_unreaped.end(), started.begin(), started.end());
+  reapFinished();
+  return result;
+}
+
+}  // namespace kvz

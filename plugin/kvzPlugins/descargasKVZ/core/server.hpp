@@ -1,0 +1,121 @@
+// Server client of the downloads module in plain C++: query assembly, catalogue and update
+// replies, the image information file, the skin-list refresh and the command-pipeline runner.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kvz {
+
+// A whole decimal number as the server and the stamp files write it: blanks around, an optional
+// sign, digits. Gives it back as "[-]digits" (any length), or nothing.
+std::optional<std::string> wholeNumber(std::string_view text);
+
+// Query text: key=value pairs joined by "&", every value percent-encoded.
+class Query {
+ public:
+  Query& add(std::string_view key, std::string_view value);
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// What a catalogue request asks for.
+struct CatalogueAsk {
+  std::string usuario, version;
+  enum class Target { Home, Category, Search } target = Target::Home;
+  std::string carpeta;  // the folder id or the search term
+  std::string lenguaje, ordenar, modelo, stamp;
+};
+std::string catalogueQuery(const CatalogueAsk& ask);
+
+struct FolderLine {
+  std::string id, nombre, numero;
+};
+struct FileLine {
+  std::string id, nombre, carpeta, archivo, fecha, ndescargas, tamano, idcat, nlikes;
+  // Title shown for the entry: with the folder name on the home page and search pages.
+  std::string title(bool withFolder) const { return withFolder ? nombre + " | " + carpeta : nombre; }
+  // Size in bytes as "[-]digits"; "0" when `tamano` is not a whole number.
+  std::string size() const { return wholeNumber(tamano).value_or("0"); }
+};
+struct CatalogueReply {
+  std::vector<FolderLine> folders;
+  std::vector<FileLine> files;
+};
+// The folder and file sections of a catalogue reply, one record per line of 6 or more characters.
+CatalogueReply parseCatalogue(std::string_view reply);
+
+// What an update-list request asks for.
+struct UpdatesAsk {
+  std::string usuario, version, lenguaje;
+  bool titulos = false, simple = false;
+  std::optional<std::string> fecha;  // the stored stamp to send, already cleaned
+  std::string modelo, stamp;
+};
+std::string updatesQuery(const UpdatesAsk& ask);
+
+// The stored stamp as it is sent: without line feeds, and only when the file's text (line feeds
+// included) has at least 7 characters.
+std::optional<std::string> stampToSend(std::string_view storedText);
+
+// An update reply cut into its text and the stamp of its newest update ("x" or "" count as none).
+struct UpdateReply {
+  std::string text;
+  std::optional<std::string> stamp;
+};
+UpdateReply splitUpdateReply(std::string_view reply);
+
+// Model code and model name from the image information file's text: "[code]name\n...".
+std::pair<std::string, std::string> parseModelInfo(std::string_view text);
+
+// Strict UTF-8 check (no overlong forms, surrogates or code points past U+10FFFF).
+bool validUtf8(std::string_view bytes);
+size_t countCodePoints(std::string_view utf8);
+
+// A whole file read as UTF-8 text with universal line ends; nothing when it cannot be opened or
+// read or is not valid UTF-8.
+std::optional<std::string> readTextFile(const std::string& path);
+
+// A text in single quotes for the shell, any single quote in it closed, escaped and reopened.
+std::string shellQuote(std::string_view text);
+
+// Runs one command line through /bin/sh and waits; gives its exit status (128 + signal for a
+// killed shell, -1 when the shell cannot be started).
+int runShell(const std::string& line);
+
+// The skin-list refresh; every outside effect goes through these so it can be watched.
+struct SkinListIo {
+  std::function<int(const std::string&)> run;                 // a shell command line: exit status
+  std::function<bool(const std::string&)> exists;             // the host's file test
+  std::function<std::string(const std::string&)> readText;    // throws when unreadable
+  std::function<long long()> now;                             // seconds since the epoch
+};
+inline constexpr const char* kSkinListInstalled =
+    "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/skin_list.conf";
+inline constexpr const char* kSkinListBackup =
+    "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/skin_list.back.";
+inline constexpr const char* kSkinListDownload = "/tmp/skin_list.conf";
+void refreshSkinList(std::string_view baseUrl, const SkinListIo& io);
+
+// The pipeline cut into stages at every "| " that stands outside quotes and escapes.
+std::vector<std::string> splitStages(std::string_view orden);
+
+// One stage split into words as a POSIX shell splits a command line, with nothing expanded;
+// nothing for an unclosed quote or a trailing backslash.
+std::optional<std::vector<std::string>> splitWords(std::string_view stage);
+
+// Runs the pipeline's stages as programs joined by pipes, without a shell. `output` holds the
+// last stage's output, whole lines of valid UTF-8 up to the first failure; `ok` is false when a
+// stage could not be split or started or a line was not valid UTF-8.
+struct PipelineResult {
+  std::string output;
+  bool ok = true;
+};
+PipelineResult runPipeline(std::string_view orden);
+
+}  // namespace kvz

@@ -1,0 +1,81 @@
+#include "stamp.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace kvz {
+
+namespace {
+// Reads 1..maxDigits digits (exactly `maxDigits` when `exact`).
+bool number(std::string_view& s, int maxDigits, bool exact, int& out) {
+  int n = 0, digits = 0;
+  while (digits < maxDigits && !s.empty() && s[0] >= '0' && s[0] <= '9') {
+    n = n * 10 + (s[0] - '0');
+    s.remove_prefix(1);
+    ++digits;
+  }
+  out = n;
+  return exact ? digits == maxDigits : digits > 0;
+}
+
+bool literal(std::string_view& s, char c) {
+  if (s.empty() || s[0] != c) return false;
+  s.remove_prefix(1);
+  return true;
+}
+
+int daysInMonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+std::optional<std::time_t> parseStamp(std::string_view s) {
+  int day, month, year, hour, minute, second;
+  bool ok = number(s, 2, false, day) && literal(s, '-') && number(s, 2, false, month) && literal(s, '-') &&
+            number(s, 4, true, year) && literal(s, ' ') && number(s, 2, false, hour) && literal(s, ':') &&
+            number(s, 2, false, minute) && literal(s, ':') && number(s, 2, false, second) && s.empty();
+  if (!ok || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 61)
+    return std::nullopt;
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  std::time_t seconds = std::mktime(&t);
+  if (seconds == static_cast<std::time_t>(-1) && !(year == 1969 && month == 12 && day == 31)) return std::nullopt;
+  return seconds;
+}
+
+std::string formatStamp(const std::tm& t) {
+  char buf[64];
+  size_t n = std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M:%S", &t);
+  return std::string(buf, n);
+}
+
+bool replaceFile(const std::string& path, std::string_view content) {
+  std::string temp = path + ".new";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < content.size();) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace kvz

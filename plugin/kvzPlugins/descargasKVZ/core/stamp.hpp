@@ -1,0 +1,20 @@
+// The update stamp: "%d-%m-%Y %H:%M:%S" in local time, kept in /etc/updates.txt.
+#pragma once
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvz {
+
+// Seconds since the epoch of a stamp that matches the whole format; nothing otherwise.
+std::optional<std::time_t> parseStamp(std::string_view text);
+
+// The stamp text of a broken-down local time.
+std::string formatStamp(const std::tm& t);
+
+// Replaces a file whole: writes a new file beside it and renames it into place, so a failed
+// write leaves the old content. False when anything failed.
+bool replaceFile(const std::string& path, std::string_view content);
+
+}  // namespace kvz

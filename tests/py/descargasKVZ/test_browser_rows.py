@@ -1,0 +1,246 @@
+"""The browser's list: row builder, list building, counters, selection feedback and scroll bars."""
+import os
+import time
+
+import pytest
+
+from Plugins.Extensions.morvaMenu.plugin import fhd
+import Plugins.Extensions.morvaMenu.tlane as tlane
+
+IMG = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/"
+
+
+def picture(entry_part):
+    png = entry_part.args.get("png")
+    return os.path.basename(png.path) if png is not None else None
+
+
+def parts(entry):
+    """The drawing entries of a list entry as (what, pos, size): texts by their text, pictures
+    by their file name."""
+    out = []
+    for p in entry[1:]:
+        what = p.args["text"] if "text" in p.args else picture(p)
+        out.append((what, p.args["pos"], p.args["size"]))
+    return out
+
+
+def px(*values):
+    return tuple(fhd(v) for v in values)
+
+
+@pytest.fixture
+def screen(kvz):
+    from StartEnigma import Session
+    return kvz.descargasKVZ(Session())
+
+
+def file_row(id="101", kind="a3", title="Title", size=1536, date="01-02-2024", likes="5", downloads="1234",
+             name="skin-a.tar.gz"):
+    return [name, kind, id, title, size, date, likes, 0, downloads]
+
+
+def folder_row(id="7", name="Skins", count="14"):
+    return [name, "d", id, count, None, None, None, None, None]
+
+
+# ---- row builder ----
+
+@pytest.mark.parametrize("tamano,count", [
+    ("12", "12 File(s)"), (0, "0 File(s)"), (None, None), ("0", None), ("", None)])
+def test_folder_entry(kvz, tamano, count):
+    entry = kvz.IniciaSelListEntryArchivo("Skins", "d7", tamano=tamano)
+    expected = [("Skins", (fhd(61), fhd(12, 1.8)), px(655, 25))]
+    if count:
+        expected.append((count, px(300, 12), px(630, 25)))
+    expected.append(("d-fs8.png", px(6, 0), px(48, 48)))      # no d7 picture: the generic one
+    assert entry[0] == "Skins" and parts(entry) == expected
+    if count:
+        assert entry[2].args["font"] == 1 and entry[2].args["flags"] == kvz.RT_HALIGN_RIGHT
+
+
+def likes_parts(bar, label, voted):
+    out = [("vgreen-fs8.png", px(754, 26), px(23, 23)),
+           ("lver-fs8.png", px(754, 23), px(bar, 2)),
+           ("lroj-fs8.png", px(754 + bar, 23), px(176 - bar + 1, 2)),
+           (label, px(780, 28), px(100, 25))]
+    if voted:
+        out.append(("bred-fs8.png", px(907, 26), px(23, 22)))
+    return out
+
+
+@pytest.mark.parametrize("likes,voted,tail", [
+    (None, True, []),
+    (0, True, []),
+    ("0", True, []),
+    ("-4", False, []),
+    ("abc", True, []),                  # not a whole number: no likes, the entry is still built
+    ("12.5", False, []),
+    (1, False, likes_parts(3, "<10", False)),
+    ("5", True, likes_parts(5, "<10", True)),
+    ("15", False, likes_parts(15, "<20", False)),
+    (50, False, likes_parts(50, "50", False)),
+    ("176", False, likes_parts(176, "176", False)),
+    ("1500", True, likes_parts(176, "1.500", True)),
+])
+def test_file_entry_likes(kvz, likes, voted, tail):
+    entry = kvz.IniciaSelListEntryArchivo("Title", "a3", True, 999, None, likes, 7, voted)
+    assert parts(entry) == [("Title", (fhd(48), fhd(12, 1.8)), px(655, 25)),
+                            ("a-fs8.png", px(14, 10), px(32, 32)),
+                            ("infochfs8.png", px(5, 5), px(20, 20))] + tail
+
+
+def test_file_entry_date_and_own_icon(kvz):
+    with open(IMG + "a3-fs8.png", "wb") as f:
+        f.write(b"png")
+    label = kvz.formateafecha(time.strptime("01-02-2024", "%d-%m-%Y"))
+    entry = kvz.IniciaSelListEntryArchivo("Title", "a3", fecha="01-02-2024")
+    date = entry[2]
+    assert date.args == {"pos": (fhd(300), 1), "size": px(630, 23), "font": 1, "flags": kvz.RT_HALIGN_RIGHT,
+                         "color": 0x999999, "text": label}
+    assert picture(entry[3]) == "a3-fs8.png"
+
+
+@pytest.mark.parametrize("fecha,shown", [("31-02-2024", "31-02-2024"), ("05-05-2005", " "), ("", None)])
+def test_file_entry_odd_dates(kvz, fecha, shown):
+    texts = [p.args["text"] for p in kvz.IniciaSelListEntryArchivo("T", "a1", fecha=fecha)[1:] if "text" in p.args]
+    assert texts == ["T"] + ([shown] if shown else [])
+
+
+def test_entry_without_any_icon(kvz):
+    os.remove(IMG + "a-fs8.png")
+    assert parts(kvz.IniciaSelListEntryArchivo("T", "Otros")) == [("T", (fhd(48), fhd(12, 1.8)), px(655, 25))]
+
+
+def test_long_title_is_shortened_but_value_kept(kvz):
+    title = "x" * 67 + " | 12345"
+    entry = kvz.IniciaSelListEntryArchivo(title, "a1")
+    assert entry[0] == title and entry[1].args["text"] == "x" * 61 + "... | 12345"
+
+
+# ---- list building ----
+
+def test_list_icons_marks_and_fields(screen):
+    screen.carpeta = "5"
+    screen.instalados = ["skin-a.tar", "skin"]   # names without the last extension
+    screen.votados = "112,5,"
+    screen.listado = [folder_row("-1", "<Home>", None), folder_row("7"),
+                      file_row("12", name="skin-a.tar.gz"), file_row("5", kind="x7", name="skin-ab.tar.gz"),
+                      file_row("112", name="other.ipk")]
+    screen.crealistado()
+    got = [(e[0], picture([p for p in e[1:] if "png" in p.args][0]),
+            "infochfs8.png" in [picture(p) for p in e[1:]], "bred-fs8.png" in [picture(p) for p in e[1:]])
+           for e in screen["listaA"].list]
+    assert got == [("<Home>", "d-fs8.png", False, False), ("Skins", "d-fs8.png", False, False),
+                   ("Title", "a-fs8.png", True, False),      # id 12 is not voted by "112,"
+                   ("Title", "a-fs8.png", False, True), ("Title", "a-fs8.png", False, True)]
+    assert screen["listaA"].selection_enabled and screen["img_fondo"].visible
+
+
+def test_list_icon_names(kvz, screen, monkeypatch):
+    seen = []
+    monkeypatch.setattr(kvz, "IniciaSelListEntryArchivo", lambda *a: seen.append(a[1]) or [a[0]])
+    rows = [folder_row("-1", "<Home>", None), folder_row("opdwn", "dl", ""), folder_row("opman", "man", ""),
+            file_row(kind="x7")]
+    for carpeta in ("-3", "5"):
+        screen.carpeta, screen.listado = carpeta, rows
+        screen.crealistado()
+    assert seen == ["d-1", "a-3", "a-3", "a7", "d-1", "dopdwn", "dopman", "a7"]
+
+
+def test_empty_list_still_refreshes(screen):
+    screen["key_help"].setText("before")
+    screen.crealistado()
+    assert screen["listaA"].list == [] and screen["listaA"].visible
+    assert len(tlane.calls) == 2 and screen["key_help"].getText() == "before"
+
+
+@pytest.mark.parametrize("nombre,id,changed,rebuilt", [
+    ("si", 12, {"A6": "6", "D6": "6"}, True),        # the number 12 names the row whose id is the text 12
+    ("descarga", "12", {"A8": "10", "D8": "10"}, True),
+    ("no", "12", {"A7": "1", "D7": "1"}, True),
+    ("si", "13", {"E6": "10"}, True),               # only in the cache: raised from its own value
+    ("si", "14", {"C6": "1"}, True),                # no whole number there: counted from 0
+    ("si", "99", {}, True),
+    ("other", "12", {}, False),
+])
+def test_raise_counter(kvz, screen, nombre, id, changed, rebuilt):
+    rows = {"A": file_row("12", likes="5", downloads="9"), "B": file_row("12", likes="5"),
+            "C": file_row("14", likes="abc"), "D": file_row("12", likes="5", downloads="9"),
+            "E": file_row("13", likes="9")}
+    screen.listado = [rows["A"], rows["B"], rows["C"]]
+    kvz.listaini = [0, 25, [rows["D"], rows["E"]]]
+
+    def snapshot():
+        return {k + str(f): rows[k][f] for k in rows for f in (6, 7, 8)}
+
+    expected = dict(snapshot(), **changed)
+    screen.actualizadatolista(nombre, id)
+    assert snapshot() == expected
+    assert (len(tlane.calls) > 0) == rebuilt
+
+
+def test_home_row_shared_with_cache_is_raised_once(kvz, screen):
+    row = file_row("12", likes="5")
+    kvz.listaini = [0, 25, [row]]
+    screen.listado = kvz.listaini[2]
+    screen.actualizadatolista("si", "12")
+    assert row[6] == "6"
+
+
+# ---- selection feedback ----
+
+@pytest.mark.parametrize("size,downloads,likes,first_line", [
+    (1536, "1234", "5", "Size of file: 1.50 Kb | Number of Downloads: 1.234 | <10 likes"),
+    (1536, "1234", "0", "Size of file: 1.50 Kb | Number of Downloads: 1.234"),
+    (10, 7, "21", "Size of file: 10 bytes | Number of Downloads: 7 | 21 likes"),
+    (10, "7", "1500", "Size of file: 10 bytes | Number of Downloads: 7 | 1.500 likes"),
+    (10, "n/a", "many", "Size of file: 10 bytes | Number of Downloads: 0"),   # not numbers: counted as 0
+    (None, "3", "5", "Size of file: 0 bytes | Number of Downloads: 3 | <10 likes"),
+])
+def test_help_line_of_entry(screen, size, downloads, likes, first_line):
+    screen.listado = [file_row(size=size, downloads=downloads, likes=likes)]
+    screen.crealistado()
+    assert screen["key_help"].getText() == first_line + "\nSelect entry and press [OK] for install."
+    assert [screen[n].visible for n in ("img_ok", "key_ok", "key_yellow", "img_yellow")] == [True, True, False, False]
+
+
+@pytest.mark.parametrize("votados,voted", [("101,", True), ("1101,", False), ("", False)])
+def test_vote_pairs_follow_selection(screen, votados, voted):
+    screen.votados = votados
+    screen.listado = [file_row("101"), folder_row()]
+    screen.crealistado()
+    pairs = [screen[n].visible for n in ("key_red", "img_red", "key_green", "img_green")]
+    assert pairs == [voted, voted, not voted, not voted]
+    screen["listaA"].moveToIndex(1)
+    assert [screen[n].visible for n in ("key_green", "img_green", "img_ok", "key_ok")] == [False] * 4
+    assert screen["key_red"].visible == voted     # left as the entry set it
+
+
+@pytest.mark.parametrize("id,help", [
+    ("retry", "Press [OK] to retry"),
+    ("-1", "Press [OK] to go Home"),
+    ("-2", "Press [OK] to obtain the list of categories"),
+    ("0", "Press [OK] to go back"),
+    ("-3", "Press [OK] to go Enigma2 plugins/extensions download options"),
+    ("opdwn", "Press [OK] for go to selected item"),
+    ("7", "Press [OK] for go to selected item"),
+])
+def test_help_line_of_other_rows(screen, id, help):
+    screen.listado = [folder_row(id)]
+    screen.crealistado()
+    assert screen["key_help"].getText() == help
+
+
+@pytest.mark.parametrize("eninfo,modoarchivo,lista,texto", [
+    (True, True, False, True), (True, False, False, True), (False, True, True, False), (False, False, False, False)])
+def test_scroll_bars(screen, eninfo, modoarchivo, lista, texto):
+    screen.modoarchivo = modoarchivo
+    for n in ("barrapix_arr", "barrapix_abj", "barrapix3_arr", "barrapix3_abj"):
+        screen[n].visible = not (lista if n.startswith("barrapix_") else texto)
+    screen.actualizaScrolls(eninfo)
+    assert tlane.calls == [
+        dict(objectoself=screen, nombrelista="listaA", barra="barrapix", altoitem=50, imagen=True),
+        dict(objectoself=screen, nombrelista="barrapix3", barra="barrapix3", altoitem=50, imagen=True)]
+    assert [screen[n].visible for n in ("barrapix_arr", "barrapix_abj")] == [lista] * 2
+    assert [screen[n].visible for n in ("barrapix3_arr", "barrapix3_abj")] == [texto] * 2

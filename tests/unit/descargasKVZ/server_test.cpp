@@ -1,0 +1,271 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "server.hpp"
+
+using namespace kvz;
+using ::testing::ElementsAre;
+
+TEST(WholeNumber, ReadsSignedDigitsWithBlanksAround) {
+  struct Case { const char* text; std::optional<std::string> want; };
+  const Case cases[] = {
+      {" 42 ", "42"}, {"-7", "-7"}, {"+5", "5"}, {"007", "7"}, {"-0", "0"},
+      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {"", std::nullopt}, {"12.5", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
+      {"1 2", std::nullopt}, {"x1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.text), c.want) << c.text;
+}
+
+TEST(CatalogueQuery, PartsInOrderAndEncoded) {
+  CatalogueAsk ask{"kwm", "VERSION NA", CatalogueAsk::Target::Home, "", "en", "", "Box 1", "100"};
+  EXPECT_EQ(catalogueQuery(ask), "usuario=kwm&version=VERSION%20NA&idioma=en&modelo=Box%201&stamp=100");
+
+  ask.target = CatalogueAsk::Target::Category;
+  ask.carpeta = "12";
+  ask.ordenar = "likes";
+  ask.lenguaje = "es";
+  EXPECT_EQ(catalogueQuery(ask), "usuario=kwm&version=VERSION%20NA&categoria=12&ordenar=likes&modelo=Box%201&stamp=100");
+
+  ask.target = CatalogueAsk::Target::Search;
+  ask.carpeta = "a&b=c ñ";
+  ask.lenguaje = "en";
+  EXPECT_EQ(catalogueQuery(ask),
+            "usuario=kwm&version=VERSION%20NA&buscar=a%26b%3Dc%20%C3%B1&idioma=en&ordenar=likes&modelo=Box%201&stamp=100");
+}
+
+TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
+  const std::string reply =
+      "head .id:|:ignored:|:\n"
+      ".categorias:|:\n"
+      ".id:|:3:|:.nombre:|:Skins:|:.numero:|:12:|:\n"
+      "short\n"                                       // 5 characters: no record
+      "xxxxxx\n"                                      // 6 characters: a record without fields
+      ":|:.categoriasfin:|:\n"
+      ".nombre:|:Pic:|:.id:|:9:|:.carpeta:|:Picons:|:.archivo:|:p.tar:|:.fecha:|:01-02-2023:|:"
+      ".ndescargas:|:5:|:.tamano:|: 42 :|:.idcat:|:15:|:.nlikes:|:3_0:|:\r\n"
+      ".id:|:10:|:.tamano:|:12.5:|:\n"
+      "categoriasfin2:|: trailing .id:|:99:|:";
+  auto parsed = parseCatalogue(reply);
+  ASSERT_EQ(parsed.folders.size(), 2u);
+  EXPECT_EQ(parsed.folders[0].id, "3");
+  EXPECT_EQ(parsed.folders[0].nombre, "Skins");
+  EXPECT_EQ(parsed.folders[0].numero, "12");
+  EXPECT_EQ(parsed.folders[1].nombre, "");
+  ASSERT_EQ(parsed.files.size(), 2u);
+  const auto& f = parsed.files[0];
+  EXPECT_EQ(f.archivo, "p.tar");
+  EXPECT_EQ(f.idcat, "15");
+  EXPECT_EQ(f.fecha, "01-02-2023");
+  EXPECT_EQ(f.nlikes, "3_0");
+  EXPECT_EQ(f.ndescargas, "5");
+  EXPECT_EQ(f.size(), "42");
+  EXPECT_EQ(f.title(true), "Pic | Picons");
+  EXPECT_EQ(f.title(false), "Pic");
+  EXPECT_EQ(parsed.files[1].size(), "0");
+  EXPECT_EQ(parsed.files[1].nlikes, "");
+
+  auto empty = parseCatalogue("nothing here");
+  EXPECT_TRUE(empty.folders.empty());
+  EXPECT_TRUE(empty.files.empty());
+}
+
+TEST(UpdatesQuery, FlagsAndStoredStamp) {
+  UpdatesAsk ask{"kwm", "4.2", "en", true, true, std::string("01-02-2023 10:00:00"), "m 1", "7"};
+  EXPECT_EQ(updatesQuery(ask),
+            "usuario=kwm&version=4.2&idioma=en&titulos=1&simple=1&fecha=01-02-2023%2010%3A00%3A00&modelo=m%201&stamp=7");
+  ask.simple = false;  // no simple flag and no stamp
+  ask.titulos = false;
+  ask.lenguaje = "es";
+  EXPECT_EQ(updatesQuery(ask), "usuario=kwm&version=4.2&modelo=m%201&stamp=7");
+}
+
+TEST(StampToSend, NeedsSevenCharactersAndDropsLineFeeds) {
+  EXPECT_EQ(stampToSend("123456"), std::nullopt);
+  EXPECT_EQ(stampToSend("12345\n"), std::nullopt);
+  EXPECT_EQ(stampToSend("123456\n"), "123456");        // the line feed counts towards the seven
+  EXPECT_EQ(stampToSend("ñññññññ"), "ñññññññ");        // characters, not bytes
+  EXPECT_EQ(stampToSend("ññ"), std::nullopt);
+}
+
+TEST(SplitUpdateReply, StampCutAndRemoved) {
+  struct Case { const char* reply; const char* text; std::optional<std::string> stamp; };
+  const Case cases[] = {
+      {"news .lastupdate[*01-02-2023 10:00:00*] more", "news  more", "01-02-2023 10:00:00"},
+      {"news.lastupdate[*x*]", "news", std::nullopt},
+      {"news.lastupdate[**]", "news", std::nullopt},
+      {"plain news", "plain news", std::nullopt},
+      // No end marker: the stamp runs to the end and nothing matches for removal.
+      {"n.lastupdate[*12-03", "n.lastupdate[*12-03", "12-03"},
+  };
+  for (const auto& c : cases) {
+    auto got = splitUpdateReply(c.reply);
+    EXPECT_EQ(got.text, c.text) << c.reply;
+    EXPECT_EQ(got.stamp, c.stamp) << c.reply;
+  }
+}
+
+TEST(ParseModelInfo, FallbacksPerField) {
+  struct Case { const char* text; const char* code; const char* name; };
+  const Case cases[] = {
+      {"[vx4]Veltro X4\nmore\n", "vx4", "Veltro X4"},
+      {"[vx4]Veltro X4", "vx4", "Veltro X4"},          // no line break: to the end
+      {"[vx4]Veltro]X4", "vx4", "Veltro"},              // up to a second "]"
+      {"vx4]Veltro\n", "Generic receptor", "Veltro"},   // no "[": code falls back
+      {"[vx4 Veltro\n", "vx4 Veltro\n", "NA"},          // no "]"
+      {"[vx4]\n", "vx4", "NA"},
+      {"[]Veltro\n", "Generic receptor", "Veltro"},
+  };
+  for (const auto& c : cases) {
+    auto [code, name] = parseModelInfo(c.text);
+    EXPECT_EQ(code, c.code) << c.text;
+    EXPECT_EQ(name, c.name) << c.text;
+  }
+}
+
+TEST(ValidUtf8, StrictDecoding) {
+  for (const char* good : {"", "abc", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"})
+    EXPECT_TRUE(validUtf8(good)) << good;
+  for (const char* bad : {"\xff", "\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"})
+    EXPECT_FALSE(validUtf8(bad)) << bad;
+}
+
+// The skin-list refresh against a scripted shell and file system.
+struct FakeSkinIo {
+  std::vector<std::string> commands;
+  std::map<std::string, int> status;  // exit status by command prefix
+  std::map<std::string, bool> files;
+  std::string downloaded = "a\n#end\n";
+  bool unreadable = false;
+
+  SkinListIo io() {
+    return {[this](const std::string& c) {
+              commands.push_back(c);
+              for (auto& [prefix, rc] : status)
+                if (c.rfind(prefix, 0) == 0) return rc;
+              return 0;
+            },
+            [this](const std::string& p) { return files[p]; },
+            [this](const std::string&) {
+              if (unreadable) throw std::runtime_error("unreadable");
+              return downloaded;
+            },
+            [] { return 1700000000LL; }};
+  }
+};
+
+const std::string kRm = "rm -f /tmp/skin_list.conf";
+const std::string kWget =
+    "wget -P /tmp/ 'http://h/DescargasFirm/Veltro/screenshd/skin_list.conf';chmod 755 /tmp/skin_list.conf";
+const std::string kInstalled = kSkinListInstalled;
+const std::string kBackup = std::string(kSkinListBackup) + "1700000000";
+
+TEST(RefreshSkinList, ReplacesTheInstalledListThroughABackup) {
+  FakeSkinIo fake;
+  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup, "rm -f " + kInstalled,
+                                         "cp /tmp/skin_list.conf " + kInstalled));
+}
+
+TEST(RefreshSkinList, InstallsWithoutBackupWhenNoListYet) {
+  FakeSkinIo fake;
+  fake.files = {{kSkinListDownload, true}};
+  fake.downloaded = "x #end inside a line";
+  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp /tmp/skin_list.conf " + kInstalled));
+}
+
+TEST(RefreshSkinList, TouchesNothingForAMissingOrIncompleteDownload) {
+  FakeSkinIo missing;
+  missing.files = {{kInstalled, true}};
+  refreshSkinList("http://h/DescargasFirm/Veltro/", missing.io());
+  EXPECT_THAT(missing.commands, ElementsAre(kRm, kWget));
+
+  FakeSkinIo cut;
+  cut.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  cut.downloaded = "a\nb\n#en";
+  refreshSkinList("http://h/DescargasFirm/Veltro/", cut.io());
+  EXPECT_THAT(cut.commands, ElementsAre(kRm, kWget));
+
+  FakeSkinIo unreadable;
+  unreadable.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  unreadable.unreadable = true;
+  EXPECT_THROW(refreshSkinList("http://h/DescargasFirm/Veltro/", unreadable.io()), std::runtime_error);
+  EXPECT_THAT(unreadable.commands, ElementsAre(kRm, kWget));
+}
+
+TEST(RefreshSkinList, FailedBackupMoveKeepsTheOldList) {
+  FakeSkinIo fake;
+  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  fake.status = {{"mv ", 1}};
+  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup));
+}
+
+TEST(RefreshSkinList, FailedCopyPutsTheBackupBack) {
+  FakeSkinIo fake;
+  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  fake.status = {{"cp ", 1}};
+  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup, "rm -f " + kInstalled,
+                                         "cp /tmp/skin_list.conf " + kInstalled, "mv " + kBackup + " " + kInstalled));
+}
+
+TEST(RefreshSkinList, QuotesTheBaseAddressForTheShell) {
+  FakeSkinIo fake;
+  refreshSkinList("http://h/it's/", fake.io());
+  EXPECT_EQ(fake.commands.at(1),
+            "wget -P /tmp/ 'http://h/it'\\''s/screenshd/skin_list.conf';chmod 755 /tmp/skin_list.conf");
+}
+
+TEST(SplitStages, CutsOnlyAtBarBlankOutsideQuotes) {
+  struct Case { const char* orden; std::vector<std::string> want; };
+  const Case cases[] = {
+      {"a | b", {"a ", "b"}},
+      {"a |b", {"a |b"}},
+      {"a|b", {"a|b"}},
+      {"a || b", {"a |", "b"}},
+      {"cat 'x| y' | wc", {"cat 'x| y' ", "wc"}},
+      {"cat \"x| y\" | wc", {"cat \"x| y\" ", "wc"}},
+      {"cat \"x\\\"| y\"", {"cat \"x\\\"| y\""}},   // an escaped quote does not close the word
+      {"cat x\\| y", {"cat x\\| y"}},             // an escaped bar is a plain character
+      {"cat 'open| y", {"cat 'open| y"}},         // unclosed: one stage, which then fails to split
+      {"", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitStages(c.orden), c.want) << c.orden;
+}
+
+TEST(SplitWords, PosixRulesWithNothingExpanded) {
+  using Words = std::optional<std::vector<std::string>>;
+  struct Case { const char* stage; Words want; };
+  const Case cases[] = {
+      {"ls  -l\t/tmp", Words({"ls", "-l", "/tmp"})},
+      {"echo 'a b' \"c d\" e\\ f", Words({"echo", "a b", "c d", "e f"})},
+      {"echo '' x", Words({"echo", "", "x"})},
+      {"echo \"a\\\"b\\$c\\x\"", Words({"echo", "a\"b$c\\x"})},
+      {"echo 'it'\\''s'", Words({"echo", "it's"})},
+      {"echo $HOME *.png #c > f", Words({"echo", "$HOME", "*.png", "#c", ">", "f"})},
+      {"", Words(std::vector<std::string>{})},
+      {"echo 'open", std::nullopt},
+      {"echo \"open", std::nullopt},
+      {"echo x\\", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitWords(c.stage), c.want) << c.stage;
+}
+
+TEST(RunPipeline, JoinsStagesAndStopsAtFailures) {
+  auto r = runPipeline("  printf 'a\\nb\\n' | tr a x  ");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, "x\nb\n");
+
+  auto bad = runPipeline("printf 'one\\ntwo\\n\\377\\nfour\\n'");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.output, "one\ntwo\n");
+
+  for (const char* failing : {"", "no-such-program-xyz", "echo a |  | cat", "echo 'open"})
+    EXPECT_FALSE(runPipeline(failing).ok) << failing;
+}
