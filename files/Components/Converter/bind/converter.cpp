@@ -1,0 +1,413 @@
+// The converter class and its processor-usage monitor.
+#include <pybind11/stl.h>
+
+#include "../core/probes.hpp"
+#include "common.hpp"
+
+namespace vsipy {
+namespace {
+
+enum Type : long {
+  HDD = -2, DISKS = -1, DISKSLEEP = -3, FLASH = 0, MEMTOTAL = 1, MEMTOTALLONG = 2, VERSION = 3,
+  CPUUSAGE = 4, NET = 5, SYSTEM = 6, CHIPSET = 7, VIDEO = 8, TIMER = 9, CURSKIN = 10,
+  FRONTEND = 11, EPG = 12, DEVICES = 13, TEMPERATURE = 14, HDDSLEEP = 15,
+};
+
+struct Constant { const char* name; long code; };
+const Constant kConstants[] = {
+    {"HDD", HDD}, {"DISKS", DISKS}, {"DISKSLEEP", DISKSLEEP}, {"FLASH", FLASH}, {"MEMTOTAL", MEMTOTAL},
+    {"MEMTOTALLONG", MEMTOTALLONG}, {"VERSION", VERSION}, {"CPUUSAGE", CPUUSAGE}, {"NET", NET},
+    {"SYSTEM", SYSTEM}, {"CHIPSET", CHIPSET}, {"VIDEO", VIDEO}, {"TIMER", TIMER}, {"CURSKIN", CURSKIN},
+    {"FRONTEND", FRONTEND}, {"EPG", EPG}, {"DEVICES", DEVICES}, {"TEMPERATURE", TEMPERATURE},
+    {"HDDSLEEP", HDDSLEEP},
+};
+
+// Each keyword's settings, applied in this order: the Poll base restarts its timer on each.
+enum Step { End, SetType, PollOn, PollOff, Interval, Monitor };
+struct Keyword { const char* word; long code; int interval; Step steps[4]; };
+const Keyword kKeywords[] = {
+    {"DiskAll", DISKS, 10200, {SetType, PollOn, Interval}},
+    {"DiskAllSleep", DISKSLEEP, 10200, {SetType, PollOn, Interval}},
+    {"HDD", HDD, 0, {SetType, PollOff}},
+    {"Flash", FLASH, 0, {SetType}},
+    {"MemTotal", MEMTOTAL, 1200, {SetType, Interval, PollOn}},
+    {"MemTotalLong", MEMTOTALLONG, 10000, {SetType, Interval, PollOn}},
+    {"CpuUsage", CPUUSAGE, 1500, {SetType, Interval, PollOn, Monitor}},
+    {"Version", VERSION, 0, {SetType, PollOff}},
+    {"Net", NET, 10000, {Interval, SetType, PollOn}},
+    {"System", SYSTEM, 0, {SetType, PollOff}},
+    {"Chipset", CHIPSET, 0, {SetType, PollOff}},
+    {"Video", VIDEO, 0, {SetType, PollOff}},
+    {"Timers", TIMER, 0, {SetType, PollOff}},
+    {"ActSkin", CURSKIN, 0, {SetType, PollOff}},
+    {"TunerInfo", FRONTEND, 0, {SetType, PollOff}},
+    {"EpgInfo", EPG, 0, {SetType, PollOff}},
+    {"DevList", DEVICES, 0, {SetType, PollOff}},
+    {"Temperature", TEMPERATURE, 10000, {Interval, SetType, PollOn}},
+    {"HDDSleep", HDDSLEEP, 10000, {Interval, SetType, PollOn}},
+};
+
+const char* const kBullet = " \xE2\x80\xA2 ";
+
+// A host value that is joined into a text must be text itself.
+std::string text(py::handle v) {
+  if (!py::isinstance<py::str>(v)) throw py::type_error("a text is needed");
+  return v.cast<std::string>();
+}
+
+std::string format(const char* label, py::tuple args) {
+  return py::str(var("_")(label)).attr("__mod__")(args).cast<std::string>();
+}
+
+// ---- velSysInfo ---------------------------------------------------------------------------
+
+void init(py::object self, py::object type) {
+  var("Converter").attr("__init__")(self, type);
+  var("Poll").attr("__init__")(self);
+  self.attr("type") = py::int_(long(VERSION));
+  self.attr("percentlist") = py::list();
+  self.attr("pfmt") = "%3d%%";
+  self.attr("sfmt") = "$0";
+  self.attr("cpuUsageMonitorVEL") = py::none();
+  if (!py::isinstance<py::str>(type)) return;
+  std::string word = type.cast<std::string>();
+  for (const auto& k : kKeywords) {
+    if (word != k.word) continue;
+    for (Step step : k.steps) {
+      switch (step) {
+        case SetType: self.attr("type") = py::int_(k.code); break;
+        case PollOn: self.attr("poll_enabled") = true; break;
+        case PollOff: self.attr("poll_enabled") = false; break;
+        case Interval: self.attr("poll_interval") = k.interval; break;
+        case Monitor: self.attr("cpuUsageMonitorVEL") = var("velCpuUsageMonitor")(); break;
+        case End: break;
+      }
+    }
+    break;
+  }
+}
+
+std::string diskAll(long type) {
+  py::object probe = var("devDiskInfo");
+  std::string flash = str(probe("/", "Flash"));  // asked first, then the disk
+  std::string t = flash + "\n" + str(probe("/hdd/", "HDD", type == DISKSLEEP));
+  std::string latemp = str(var("getTemperatura")());
+  if (!latemp.empty()) t += " - " + latemp;
+  return t;
+}
+
+std::string memory(long type) {
+  py::object mem = var("getMemoria")();
+  // No reading, or a total of 0, leaves nothing to show.
+  if (mem.is_none() || py::len(mem) != 2) return "";
+  long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
+  if (totmem <= 0) return "";
+  long long ocupada = totmem - freemem;
+  long long porcentaje = static_cast<long long>(double(freemem * 100) / double(totmem));
+  if (type == MEMTOTAL) {
+    porcentaje = static_cast<long long>(double(ocupada * 100) / double(totmem));
+    return "RAM " + vsi::humanizer(totmem * 1024) + ", " + std::to_string(porcentaje) + "% " + tr("used");
+  }
+  std::string t = tr("RAM Memory") + " " + vsi::humanizer(totmem * 1024, 0) + " - " + tr("free") + ": " +
+                  vsi::humanizer(freemem * 1024, 0) + " (" + std::to_string(porcentaje) + "%)";
+  std::string latemp = str(var("getTemperatura")());
+  if (!latemp.empty()) t += " :: " + latemp;
+  return t;
+}
+
+std::string version() {
+  // The branding functions are asked in this order: brand, name, version, build.
+  std::string brand = str(var("getMachineBrand")());
+  std::string maquina = brand + " " + str(var("getMachineName")());
+  std::string version = str(var("getImageVersion")());
+  std::string cversion = version + "." + str(var("getImageBuild")());
+  return maquina + " - Veltro " + cversion;
+}
+
+std::string cpuUsage(py::object self) {
+  py::list list = self.attr("cpuUsageMonitorVEL").attr("pollx")();
+  self.attr("percentlist") = list;
+  py::str res = self.attr("sfmt");
+  if (py::len(list) == 0) {
+    list = py::list();
+    for (int i = 0; i < 3; ++i) list.append(0);
+    self.attr("percentlist") = list;
+  }
+  py::object pfmt = self.attr("pfmt");
+  for (size_t i = 0; i < py::len(list); ++i)
+    res = res.attr("replace")("$" + std::to_string(i), pfmt.attr("__mod__")(list[i]));
+  res = res.attr("replace")("$?", std::to_string(py::len(list) - 1));
+  return "CPU: " + res.cast<std::string>();
+}
+
+std::string systemText() {
+  const char* cache = "/tmp/oeainfo";
+  if (py::bool_(var("fileExists")(cache))) {
+    auto content = vsi::readFile(cache);
+    if (!content) throw py::value_error("cache unreadable");
+    return *content;
+  }
+  py::object about = var("about");
+  std::string t = "Kernel: " + text(about.attr("getKernelVersionString")()) + kBullet;
+  t += "Python: " + text(about.attr("getPythonVersionString")()) + "\n";
+  t += "GStreamer: " + vsi::gstreamerVersion(text(about.attr("getGStreamerVersionString")())) + "\n";
+  std::string driversdate = vsi::driverDate(text(var("getDriverDate")()));
+  t += "Drivers: " + driversdate + kBullet;
+  t += "Enigma: " + vsi::imageDate(text(about.attr("getImageVersionString")()));
+  if (!vsi::writeFileAtomic(cache, t)) throw py::value_error("cache not written");
+  return t;
+}
+
+std::string chipsetText() {
+  const char* cache = "/tmp/oeainfoc";
+  if (py::bool_(var("fileExists")(cache))) {
+    auto content = vsi::readFile(cache);
+    if (!content) throw py::value_error("cache unreadable");
+    return *content;
+  }
+  py::object about = var("about");
+  std::string t = "CPU: " + text(about.attr("getCPUString")()) + " ";
+  t += "(" + text(about.attr("getCPUSpeedString")()[py::int_(1)]) + ")";
+  std::string loscores = str(about.attr("getCpuCoresString")());
+  if (loscores != "0" && loscores != "1" && !loscores.empty()) t += " x " + loscores;
+  try {
+    var("system")("uname -m >/tmp/typecpu");
+    auto tipo = vsi::readFile("/tmp/typecpu");
+    if (!tipo) throw py::value_error("no machine type");
+    var("system")("rm -f /tmp/typecpu");
+    if (!tipo->empty()) t += kBullet + *tipo;
+  } catch (py::error_already_set&) {
+  } catch (py::value_error&) {
+  }
+  if (!vsi::writeFileAtomic(cache, t)) throw py::value_error("cache not written");
+  return t;
+}
+
+std::string video() {
+  py::object popen = var("popen");
+  py::object mode = popen("cat /proc/stb/video/videomode");
+  py::object aspect = popen("cat /proc/stb/video/aspect");
+  std::string t;
+  try {
+    t = tr("Resolution : ") + str(mode.attr("read")()) + "\n";
+    t += tr("Aspect Ratio : ") + str(aspect.attr("read")());
+  } catch (...) {
+    mode.attr("close")();
+    aspect.attr("close")();
+    throw;
+  }
+  mode.attr("close")();
+  aspect.attr("close")();
+  return t;
+}
+
+std::string timers() {
+  py::object root = var("ElementTree").attr("parse")("/etc/enigma2/timers.xml").attr("getroot")();
+  py::object time = var("time");
+  std::string t;
+  for (py::handle timer : root.attr("findall")("timer")) {
+    py::object begin = timer.attr("get")("begin"), end = timer.attr("get")("end");
+    auto when = [&](py::object secs) {
+      return str(time.attr("strftime")("%c", time.attr("localtime")(py::float_(secs))));
+    };
+    std::string b = when(begin), e = when(end);
+    t += tr("Start: ") + b + "\n" + tr("End: ") + e;
+  }
+  return t;
+}
+
+std::string activeSkin() {
+  std::string path = str(var("resolveFilename")(var("SCOPE_ACTIVE_SKIN")));
+  const std::string marker = "/usr/share/enigma2/";
+  size_t at = path.find(marker);
+  if (at == std::string::npos) throw py::value_error("no skin folder");
+  std::string piece = path.substr(at + marker.size());
+  piece = piece.substr(0, piece.find(marker));
+  std::string name;
+  for (char c : piece)
+    if (c != '/') name += c;
+  py::object picons = var("config").attr("misc").attr("picon_path").attr("value");
+  return "Skin : " + name + "\n\n\n\n" + format("Picon folder: %s", py::make_tuple(picons));
+}
+
+std::string tunerInfo(py::object self) {
+  const std::string blanks(23, ' ');
+  try {
+    py::object src = self.attr("source");
+    auto percent = [](py::object v) {
+      PyObject* times = PyNumber_Multiply(v.ptr(), py::int_(100).ptr());
+      if (!times) throw py::error_already_set();
+      PyObject* share = PyNumber_TrueDivide(times, py::int_(65535).ptr());
+      Py_DECREF(times);
+      if (!share) throw py::error_already_set();
+      return py::str("%d %%").attr("__mod__")(py::reinterpret_steal<py::object>(share)).cast<std::string>();
+    };
+    std::string power = percent(src.attr("snr")), quality = percent(src.attr("agc"));
+    return tr("Power: ") + power + blanks + tr("Quality: ") + quality;
+  } catch (py::error_already_set&) {
+  } catch (py::cast_error&) {
+  }
+  return tr("Power: ") + "0%" + blanks + tr("Quality: ") + "0%";
+}
+
+std::string epgInfo() {
+  py::object config = var("config");
+  py::object folder = config.attr("misc").attr("epgcachepath").attr("value");
+  py::object days = config.attr("epg").attr("maxdays").attr("value");
+  return format("Current location: %s", py::make_tuple(folder)) + "\n\n" +
+         format("EPG Days: %s", py::make_tuple(days));
+}
+
+std::string devices() {
+  std::string t;
+  int counter = 1;
+  for (py::handle e : var("choiceshdd")()) {
+    t += std::to_string(counter) +
+         format(". Device %s in %s mounted as %s", py::make_tuple(e[py::int_(1)], e[py::int_(2)], e[py::int_(0)])) +
+         "\n";
+    ++counter;
+  }
+  return t;
+}
+
+std::string branch(py::object self, long type) {
+  switch (type) {
+    case DISKS: case DISKSLEEP: return diskAll(type);
+    case FLASH: return str(var("devDiskInfo")("/", "Flash"));
+    case HDD: return str(var("devDiskInfo")("/hdd/", "HDD"));
+    case MEMTOTAL: case MEMTOTALLONG: return memory(type);
+    case VERSION: return version();
+    case CPUUSAGE: return cpuUsage(self);
+    case NET: return str(var("getInfoNet")());
+    case TEMPERATURE: return str(var("getTemperatura")());
+    case HDDSLEEP: return str(var("hddDormido")());
+    case SYSTEM: return systemText();
+    case CHIPSET: return chipsetText();
+    case VIDEO: return video();
+    case TIMER: return timers();
+    case CURSKIN: return activeSkin();
+    case FRONTEND: return tunerInfo(self);
+    case EPG: return epgInfo();
+    case DEVICES: return devices();
+    default: return "";
+  }
+}
+
+py::str getText(py::object self) {
+  // A source that fails leaves the element empty; the screen that shows it goes on.
+  try {
+    py::object type = self.attr("type");
+    if (!py::isinstance<py::int_>(type)) return py::str("");
+    return py::str(branch(self, type.cast<long>()));
+  } catch (py::error_already_set&) {
+  } catch (py::cast_error&) {
+  } catch (py::builtin_exception&) {
+  }
+  return py::str("");
+}
+
+py::object getValue(py::object self) {
+  long type = self.attr("type").cast<long>();
+  if (type == MEMTOTAL) {
+    py::object mem = var("getMemoria")();
+    if (mem.is_none() || py::len(mem) != 2) return py::float_(0.0);
+    long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
+    if (totmem <= 0) return py::float_(0.0);
+    long long pos = (totmem - freemem) * 100 / totmem;  // truncated toward zero
+    return py::float_(double(pos * 10000) / 100.0);
+  }
+  if (type == CPUUSAGE) {
+    py::list list = self.attr("percentlist");
+    double pos = py::len(list) ? list[0].cast<double>() : 0.0;
+    if (pos == 0) pos = 1;
+    return py::float_(pos * 10000 / 100);
+  }
+  return py::none();
+}
+
+void changed(py::object self, py::object what) {
+  py::object kind = what[py::int_(0)];
+  py::object specific = self.attr("CHANGED_SPECIFIC");
+  if (!kind.equal(specific) || py::object(what[py::int_(1)]).equal(py::object(self.attr("type"))))
+    var("Converter").attr("changed")(self, what);
+}
+
+// ---- velCpuUsageMonitor -------------------------------------------------------------------
+
+py::list toPython(const vsi::CpuSample& sample) {
+  py::list out;
+  for (const auto& r : sample) {
+    py::list rec;
+    rec.append(r.name);
+    rec.append(r.total);
+    rec.append(r.busy);
+    out.append(rec);
+  }
+  return out;
+}
+
+vsi::CpuSample fromPython(py::handle sample) {
+  vsi::CpuSample out;
+  for (py::handle rec : sample)
+    out.push_back({str(rec[py::int_(0)]), rec[py::int_(1)].cast<long long>(), rec[py::int_(2)].cast<long long>()});
+  return out;
+}
+
+const char* const kCurrInfo = "_velCpuUsageMonitor__curr_info";
+
+void monitorInit(py::object self) {
+  var("Poll").attr("__init__")(self);
+  py::setattr(self, kCurrInfo, self.attr("getCpusInfo")());
+  self.attr("poll_interval") = 90000;
+}
+
+py::list pollx(py::object self) {
+  vsi::CpuSample prev = fromPython(py::getattr(self, kCurrInfo));
+  py::list currPy = self.attr("getCpusInfo")();
+  py::setattr(self, kCurrInfo, currPy);
+  py::list out;
+  for (const auto& u : vsi::usageShares(prev, fromPython(currPy))) {
+    if (u.raised) out.append(py::int_(1));
+    else out.append(py::float_(u.share));
+  }
+  return out;
+}
+}  // namespace
+
+void defineConverter(py::module_& m) {
+  py::dict ns;
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = "velSysInfo";
+  for (const auto& c : kConstants) ns[c.name] = c.code;
+  ns["__init__"] = method(&init, "init");
+  ns["doSuspend"] = method([](py::object, py::object) {}, "doSuspend");
+  ns["gotPercentage"] = method([](py::object, py::object) {}, "gotPercentage");
+  py::object cached = m.attr("cached");
+  ns["getText"] = cached(py::cpp_function(&getText, py::name("getText")));
+  ns["text"] = py::module_::import("builtins").attr("property")(ns["getText"]);
+  ns["getValue"] = cached(py::cpp_function(&getValue, py::name("getValue")));
+  ns["range"] = 10000;
+  ns["value"] = py::module_::import("builtins").attr("property")(ns["getValue"]);
+  ns["changed"] = method(&changed, "changed");
+  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
+  py::object object = py::module_::import("builtins").attr("object");
+  m.attr("velSysInfo") = type("velSysInfo", py::make_tuple(m.attr("Poll"), m.attr("Converter"), object), ns);
+}
+
+void defineMonitor(py::module_& m) {
+  py::dict ns;
+  ns["__module__"] = m.attr("__name__");
+  ns["__qualname__"] = "velCpuUsageMonitor";
+  ns["__init__"] = method(&monitorInit, "init");
+  ns["getCpusCount"] = method([](py::object self) { return long(py::len(py::getattr(self, kCurrInfo))) - 1; },
+                              "getCpusCount");
+  ns["getCpusInfo"] = method([](py::object) { return toPython(vsi::readCpuSample()); }, "getCpusInfo");
+  ns["poll"] = method([](py::object) {}, "poll");
+  ns["pollx"] = method(&pollx, "pollx");
+  ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
+  ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
+  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
+  py::object object = py::module_::import("builtins").attr("object");
+  m.attr("velCpuUsageMonitor") = type("velCpuUsageMonitor", py::make_tuple(m.attr("Poll"), object), ns);
+}
+}  // namespace vsipy

@@ -1,0 +1,66 @@
+// Set-up of the converter module, once, when the skin engine first loads it.
+#include "common.hpp"
+
+namespace vsipy {
+namespace {
+PyObject* g_module = nullptr;  // lives as long as the process; borrowed
+
+void bind(py::module_& m, const char* from, std::initializer_list<const char*> names) {
+  py::module_ source = py::module_::import(from);
+  for (const char* n : names) m.attr(n) = source.attr(n);
+}
+
+void bindFacilities(py::module_& m) {
+  bind(m, "Components.Converter.Poll", {"Poll"});
+  bind(m, "Components.Converter.Converter", {"Converter"});
+  bind(m, "Components.Element", {"cached"});
+  bind(m, "Components.config", {"config"});
+  bind(m, "boxbranding", {"getImageVersion", "getImageBuild", "getMachineBrand", "getMachineName",
+                          "getDriverDate"});
+  bind(m, "Components.About", {"about"});
+  bind(m, "Components.Language", {"language"});
+  bind(m, "Tools.Directories", {"resolveFilename", "SCOPE_LANGUAGE", "fileExists", "SCOPE_ACTIVE_SKIN"});
+  bind(m, "Components.Harddisk", {"harddiskmanager"});
+  bind(m, "os", {"environ", "system", "popen", "path", "unlink", "statvfs"});
+  m.attr("gettext") = py::module_::import("gettext");
+  m.attr("ElementTree") = py::module_::import("xml.etree.ElementTree");
+  m.attr("time") = py::module_::import("time");
+}
+
+void setupLanguage(py::module_& m) {
+  py::object code = py::str(m.attr("language").attr("getLanguage")());
+  m.attr("environ")["LANGUAGE"] = code[py::slice(0, 2, 1)];
+  py::object gettext = m.attr("gettext");
+  gettext.attr("bindtextdomain")("enigma2", m.attr("resolveFilename")(m.attr("SCOPE_LANGUAGE")));
+  gettext.attr("textdomain")("enigma2");
+  gettext.attr("bindtextdomain")("ZolExtendedServiceInfo",
+                                 std::string("/usr/lib/enigma2/python/Components/") + "Converter/locale/");
+}
+
+py::object translate(py::object txt) {
+  // gettext answers "" with the catalogue header, which is no translation.
+  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return txt;
+  py::object gettext = var("gettext");
+  py::object t = gettext.attr("dgettext")("ZolExtendedServiceInfo", txt);
+  if (t.equal(txt)) t = gettext.attr("gettext")(txt);
+  return t;
+}
+}  // namespace
+
+void setModule(py::module_ m) { g_module = m.ptr(); }
+py::module_ module() { return py::reinterpret_borrow<py::module_>(g_module); }
+py::object var(const char* name) { return module().attr(name); }
+std::string tr(const char* text) { return py::str(var("_")(text)).cast<std::string>(); }
+std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
+}  // namespace vsipy
+
+PYBIND11_MODULE(velSysInfo, m) {
+  using namespace vsipy;
+  setModule(m);
+  bindFacilities(m);
+  setupLanguage(m);
+  m.def("_", &translate, py::arg("txt"));
+  defineConverter(m);
+  defineMonitor(m);
+  defineProbes(m);
+}

@@ -1,0 +1,84 @@
+#include <sys/statvfs.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "probes.hpp"
+
+namespace vsi {
+
+std::optional<DiskStats> statDisk(const std::string& path) {
+  struct statvfs st {};
+  if (::statvfs(path.c_str(), &st) != 0) return std::nullopt;
+  return DiskStats{st.f_bsize, st.f_blocks, st.f_bfree, st.f_bavail};
+}
+
+std::string humanizer(long long size, int ndec) {
+  if (size < 1024) return std::to_string(size) + " bytes";
+  const char* unit;
+  double v;
+  if (size < 1048576) {
+    v = double(size) / 1024, unit = "Kb";
+  } else if (size < 1073741824) {
+    v = double(size) / 1048576, unit = "Mb";
+  } else {
+    v = double(size) / 1073741824, unit = "Gb";
+  }
+  char buf[64];
+  if (ndec == 0)
+    std::snprintf(buf, sizeof buf, "%lld %s", static_cast<long long>(v), unit);
+  else
+    std::snprintf(buf, sizeof buf, "%.2f %s", v, unit);
+  return buf;
+}
+
+std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord) {
+  if (st.blocks == 0) return "";
+  // Whole-number figures as the host computes them, clipped rather than wrapped on overflow.
+  auto mul = [](std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) || r > std::uint64_t(LLONG_MAX) ? LLONG_MAX : (long long)r;
+  };
+  long long pct = (long long)((st.bavail / st.blocks) * 100 + (st.bavail % st.blocks) * 100 / st.blocks);
+  long long total = mul(st.bsize, st.blocks);
+  long long free = mul(st.bfree, st.bsize);
+  if (total == 0) return "";
+  std::string head = label.empty() ? "" : label + ": ";
+  return head + humanizer(total) + ", " + humanizer(free) + " (" + std::to_string(pct) + "%) " + freeWord;
+}
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  if (f.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& content) {
+  std::string tmp = path + ".new." + std::to_string(::getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f << content;
+    f.flush();
+    if (!f) {
+      f.close();
+      ::unlink(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+}  // namespace vsi

@@ -1,0 +1,78 @@
+// Probes of the system-information converter: processor counters, memory, file-system usage,
+// temperature sensors and the small text rules of its outputs. Plain C++, no Python types.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vsi {
+
+// ---- processor counters -------------------------------------------------------------------
+struct CpuRecord {
+  std::string name;
+  long long total = 0;
+  long long busy = 0;  // total without idle and I/O wait
+};
+using CpuSample = std::vector<CpuRecord>;
+
+// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line.
+CpuSample parseCpuSample(const std::string& stat);
+CpuSample readCpuSample(const std::string& path = "/proc/stat");
+
+struct Usage {
+  double share;  // busy share in per cent, within 0..100
+  bool raised;   // the share came out as 0 and is shown as the whole number 1
+};
+// One entry per record of `curr`; a record with no counterpart in `prev` counts from zero.
+std::vector<Usage> usageShares(const CpuSample& prev, const CpuSample& curr);
+
+// ---- memory ---------------------------------------------------------------------------------
+struct Memory {
+  enum Kind { Pair, NoTotal, Error } kind = Error;
+  long long freeKb = 0;
+  long long totalKb = 0;
+};
+Memory parseMeminfo(const std::string& meminfo);
+Memory readMeminfo(const std::string& path = "/proc/meminfo");
+
+// ---- file systems ---------------------------------------------------------------------------
+struct DiskStats {
+  std::uint64_t bsize = 0, blocks = 0, bfree = 0, bavail = 0;
+};
+std::optional<DiskStats> statDisk(const std::string& path);
+
+std::string humanizer(long long size, int ndec = 2);
+
+// "<label>: <total>, <free> (<pct>%) <free word>", or "" when the figures cannot be had.
+std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord);
+
+// ---- files ----------------------------------------------------------------------------------
+bool fileExists(const std::string& path);
+std::optional<std::string> readFile(const std::string& path);
+// Writes a new file beside `path` and renames it into place, so readers never see a part.
+bool writeFileAtomic(const std::string& path, const std::string& content);
+}  // namespace vsi
+
+namespace vsi {
+// ---- temperature ----------------------------------------------------------------------------
+// Gives the shown form of a label ("System", "Processor", "CPU"); asked only for a part that
+// is made, since looking a label up costs more than reading the sensors.
+using Label = std::function<std::string(const char*)>;
+// The box's own sensor files below `root` (a test folder; "" on the receiver): System part
+// (temp0, else fp/temp_sensor) and Processor part (fp/temp_sensor_avs); "" when none reads.
+std::string boxTemperature(const Label& label, const std::string& root = "");
+// The kernel's thermal-zone text (millidegrees) as the CPU part, or "".
+std::string thermalTemperature(const std::string& content, const Label& label);
+inline const char* const kThermalZone = "/sys/class/thermal/thermal_zone0/temp";
+
+// ---- text rules -----------------------------------------------------------------------------
+// "[192, 168, 1, 20]" as the host writes an address list, to "192.168.1.20".
+std::string cleanNetText(std::string s);
+std::string driverDate(const std::string& yyyymmdd);     // DD-MM-YYYY
+std::string imageDate(const std::string& versionText);   // first word, YYYY-MM-DD to DD-MM-YYYY
+std::string gstreamerVersion(std::string s);
+// Slice of a text as the host interpreter cuts one: out-of-range parts are empty.
+std::string slice(const std::string& s, size_t from, size_t to);
+}  // namespace vsi

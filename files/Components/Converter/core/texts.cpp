@@ -1,0 +1,79 @@
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "probes.hpp"
+#include "util.hpp"
+
+namespace vsi {
+namespace {
+const char* const kDegreeC = "\xC2\xB0" "C";
+
+// One part from a sensor file's text; nullopt when the text is no whole number.
+std::optional<std::string> sensorPart(const std::string& content, const Label& label, const char* word) {
+  auto n = parseWhole(removeAll(content, "\n"));
+  if (!n) return std::nullopt;
+  if (*n <= 0) return std::string();
+  return label(word) + ": " + removeAll(removeAll(content, "\n"), " ") + kDegreeC;
+}
+}  // namespace
+
+std::string boxTemperature(const Label& label, const std::string& root) {
+  std::string cret;
+  const std::string temp0 = root + "/proc/stb/sensors/temp0/value";
+  const std::string fp = root + "/proc/stb/fp/temp_sensor";
+  const std::string avs = root + "/proc/stb/fp/temp_sensor_avs";
+  // One unit: a file that cannot be read or does not hold a number ends it where it stands.
+  std::optional<std::string> text = std::string();
+  if (fileExists(temp0)) text = readFile(temp0);
+  else if (fileExists(fp)) text = readFile(fp);
+  if (!text) return cret;
+  if (!text->empty()) {
+    auto part = sensorPart(*text, label, "System");
+    if (!part) return cret;
+    cret += *part;
+  }
+  if (!fileExists(avs)) return cret;
+  text = readFile(avs);
+  if (!text) return cret;
+  if (!text->empty()) {
+    auto part = sensorPart(*text, label, "Processor");
+    if (part) cret += *part;
+  }
+  return cret;
+}
+
+std::string thermalTemperature(const std::string& content, const Label& label) {
+  std::string t = content;
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+  if (t.empty()) return "";
+  auto n = parseWhole(removeAll(t, "\n"));
+  if (!n || *n <= 0) return "";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", double(*n) / 1000.0);
+  return label("CPU") + ": " + removeAll(removeAll(buf, "\n"), " ") + kDegreeC;
+}
+
+std::string cleanNetText(std::string s) {
+  s = removeAll(std::move(s), "[");
+  s = removeAll(std::move(s), "]");
+  s = replaceAll(std::move(s), ",", ".");
+  return replaceAll(std::move(s), ". ", ".");
+}
+
+std::string slice(const std::string& s, size_t from, size_t to) {
+  if (from >= s.size() || to <= from) return "";
+  return s.substr(from, to - from);
+}
+
+std::string driverDate(const std::string& d) {
+  return slice(d, 6, 8) + "-" + slice(d, 4, 6) + "-" + slice(d, 0, 4);
+}
+
+std::string imageDate(const std::string& v) {
+  std::string first = v.substr(0, v.find(' '));
+  return slice(first, 8, 10) + "-" + slice(first, 5, 7) + "-" + slice(first, 0, 4);
+}
+
+std::string gstreamerVersion(std::string s) { return removeAll(removeAll(std::move(s), "GStreamer"), "(GIT)"); }
+}  // namespace vsi

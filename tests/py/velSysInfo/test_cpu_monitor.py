@@ -1,0 +1,95 @@
+"""The processor-usage monitor on /proc/stat fixtures, and the CpuUsage text built from it."""
+import pytest
+
+from vsi_fixtures import put_file
+
+
+def stat(*lines):
+    return "".join(l + "\n" for l in lines) + "intr 12 3 4\nctxt 99\n"
+
+
+# user nice system idle iowait ...: total and busy (total - idle - iowait) per line
+BASE = stat("cpu  100 0 100 700 100", "cpu0 50 0 50 350 50", "cpu1 50 0 50 350 50")
+
+
+@pytest.mark.parametrize("first,second,shares", [
+    # total 1000 -> 1400, busy 200 -> 300: a quarter
+    (BASE, stat("cpu  150 0 150 1000 100", "cpu0 50 0 50 350 50", "cpu1 100 0 100 650 50"), [25.0, 1, 25.0]),
+    (stat("cpu 100 0 100 700 100"), stat("cpu 101 0 100 1099 100"), [0.25]),       # small share kept
+    (stat("cpu 100 0 100 700 100"), stat("cpu 100 0 100 1100 100"), [1]),          # nothing busy
+    (stat("cpu 100 0 100 700 100"), stat("cpu 100 0 100 700 100"), [1]),           # no time passed
+    # a processor came online: its line is measured from zero
+    (stat("cpu 100 0 100 700 100"), stat("cpu 200 0 200 1500 100", "cpu0 30 0 10 60 0"), [20.0, 40.0]),
+    # a processor went offline: only the lines still there
+    (BASE, stat("cpu 200 0 200 1400 200"), [20.0]),
+    # counters that went backwards stay on the scale
+    (stat("cpu 500 0 500 700 100"), stat("cpu 100 0 100 1700 100"), [1]),
+    (stat("cpu 100 0 100 700 100"), stat("cpu 900 0 900 500 100"), [100.0]),
+    # unreadable at first: everything counts from zero
+    ("cpu 1 2 x 4 5\n", stat("cpu 30 0 10 50 10"), [40.0]),
+    (BASE, "", []),
+])
+def test_pollx_shares(vsi, first, second, shares):
+    put_file("/proc/stat", first)
+    mon = vsi.velCpuUsageMonitor()
+    put_file("/proc/stat", second)
+    got = mon.pollx()
+    assert got == shares
+    assert [type(v) for v in got] == [int if v == 1 and type(v) is int else float for v in shares]
+    assert all(0 < v <= 100 for v in got)
+
+
+@pytest.mark.parametrize("text,records", [
+    (stat("cpu 1 2 3 4 5 6 7 8 9 10", "cpu0 1 2 3 4 5", "cpu1 1 2 3 4 5", "cpu2 1 2 3 4 5", "cpu3 1 2 3 4 5"),
+     [["cpu", 55, 46]] + [["cpu%d" % i, 15, 6] for i in range(4)]),
+    (stat("cpu 1 2 3 4 5", "cpu0 1 2 x 4 5", "cpu1 1 2 3 4 5"), [["cpu", 15, 6]]),  # stops at a bad line
+    (stat("cpu 1 2 3 4", "cpu0 1 2 3 4 5"), []),                                     # no I/O-wait column
+    (" cpu 1 2 3 4 5\nxcpu 1 2 3 4 5\ncpufreq 1 2 3 4 5\n", [["cpufreq", 15, 6]]),  # "cpu" at the start only
+    ("", []),
+])
+def test_samples_and_count(vsi, text, records):
+    put_file("/proc/stat", text)
+    mon = vsi.velCpuUsageMonitor()
+    assert mon.getCpusInfo() == records
+    assert mon._velCpuUsageMonitor__curr_info == records
+    assert mon.getCpusCount() == len(records) - 1
+
+
+def test_monitor_takes_no_sample_of_its_own(vsi):
+    import enigma
+    put_file("/proc/stat", BASE)
+    mon = vsi.velCpuUsageMonitor()
+    assert (mon.poll_interval, mon.poll_enabled) == (90000, False)
+    before = mon._velCpuUsageMonitor__curr_info
+    put_file("/proc/stat", stat("cpu 1 1 1 1 1"))
+    assert mon.poll() is None and mon.connectCallback(print) is None and mon.disconnectCallback(print) is None
+    enigma.mainloop.advance(200000)
+    assert mon._velCpuUsageMonitor__curr_info is before
+
+
+@pytest.mark.parametrize("second,text,value", [
+    (stat("cpu 227 0 100 1573 100"), "CPU:  12%", 1270.0),       # 12.7 %
+    (stat("cpu 1100 0 100 700 100"), "CPU: 100%", 10000.0),
+    (stat("cpu 150 0 100 1100 100"), "CPU:  11%", 1111.111111111111),
+    (stat("cpu 100 0 100 1100 100"), "CPU:   1%", 100.0),        # idle shows the raised 1
+    ("", "CPU:   0%", 100.0),                                     # no sample: [0, 0, 0]
+])
+def test_cpu_text_and_value(vsi, second, text, value):
+    put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+    conv = vsi.velSysInfo("CpuUsage")
+    put_file("/proc/stat", second)
+    assert conv.text == text
+    assert conv.value == pytest.approx(value)
+    assert conv.percentlist != []
+
+
+@pytest.mark.parametrize("sfmt,shares,text", [
+    ("$0 $1 $2 of $?", [12.7, 10.0, 15.3], "CPU:  12%  10%  15% of 2"),
+    ("$7|$?", [1, 2, 3, 4, 5], "CPU: $7|4"),
+    ("$10", [0] * 10 + [50.0], "CPU:   0%0"),    # "$1" is replaced first
+])
+def test_cpu_template(vsi, sfmt, shares, text):
+    conv = vsi.velSysInfo("CpuUsage")
+    conv.sfmt = sfmt
+    conv.cpuUsageMonitorVEL = type("M", (), {"pollx": lambda self: list(shares)})()
+    assert conv.text == text and conv.percentlist == shares

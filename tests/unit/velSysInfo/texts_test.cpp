@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+#include "probes.hpp"
+
+using namespace vsi;
+namespace fs = std::filesystem;
+
+TEST(BoxTemperature, SensorFilesInTheirOrder) {
+  const Label labels = [](const char* w) { return std::string(w) == "System" ? "Sistema" : "Procesador"; };
+  struct Case { std::map<std::string, std::string> files; const char* want; };
+  const Case cases[] = {
+      {{{"sensors/temp0/value", "45\n"}}, "Sistema: 45\xC2\xB0" "C"},
+      {{{"sensors/temp0/value", "45\n"}, {"fp/temp_sensor_avs", "52\n"}},
+       "Sistema: 45\xC2\xB0" "CProcesador: 52\xC2\xB0" "C"},
+      {{{"fp/temp_sensor", " +48 \n"}}, "Sistema: +48\xC2\xB0" "C"},
+      {{{"sensors/temp0/value", ""}, {"fp/temp_sensor", "48\n"}}, ""},   // the first file is there, empty
+      {{{"sensors/temp0/value", "0\n"}, {"fp/temp_sensor_avs", "52\n"}}, "Procesador: 52\xC2\xB0" "C"},
+      {{{"sensors/temp0/value", "4 5\n"}, {"fp/temp_sensor_avs", "52\n"}}, ""},
+      {{{"fp/temp_sensor_avs", "-1\n"}}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    fs::path root = fs::temp_directory_path() / ("vsi-temp-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const auto& [rel, content] : c.files) {
+      fs::path p = root / "proc/stb" / rel;
+      fs::create_directories(p.parent_path());
+      std::ofstream(p) << content;
+    }
+    EXPECT_EQ(boxTemperature(labels, root.string()), c.want) << c.want;
+    fs::remove_all(root);
+  }
+}
+
+TEST(ThermalZone, MillidegreesWithOneDecimal) {
+  struct Case { const char* content; const char* want; };
+  const Case cases[] = {
+      {"47512\n", "CPU: 47.5\xC2\xB0" "C"}, {"45000", "CPU: 45.0\xC2\xB0" "C"}, {"45678 \n", "CPU: 45.7\xC2\xB0" "C"},
+      {"0\n", ""}, {"-4000\n", ""}, {"warm\n", ""}, {"", ""}, {"47.5\n", ""},
+  };
+  const Label label = [](const char* w) { return std::string(w); };
+  for (const auto& c : cases) EXPECT_EQ(thermalTemperature(c.content, label), c.want) << c.content;
+}
+
+TEST(TextRules, AddressesDatesAndVersions) {
+  struct Case { std::string (*f)(const std::string&); const char* in; const char* want; };
+  const Case cases[] = {
+      {[](const std::string& s) { return cleanNetText(s); }, "IP: [192, 168, 1, 20] (DHCP)", "IP: 192.168.1.20 (DHCP)"},
+      {[](const std::string& s) { return cleanNetText(s); }, "IP: 10.0.0.7", "IP: 10.0.0.7"},
+      {driverDate, "20230415", "15-04-2023"},
+      {driverDate, "2023", "--2023"},
+      {driverDate, "202304", "-04-2023"},
+      {imageDate, "2023-05-01", "01-05-2023"},
+      {imageDate, "2023-05-01 (release)", "01-05-2023"},
+      {imageDate, "", "--"},
+      {[](const std::string& s) { return gstreamerVersion(s); }, "GStreamer 1.22.0 (GIT)", " 1.22.0 "},
+      {[](const std::string& s) { return gstreamerVersion(s); }, "1.20.3", "1.20.3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.f(c.in), c.want) << c.in;
+}
