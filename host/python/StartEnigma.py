@@ -10,11 +10,20 @@ import enigma
 from Components.GUIComponent import GUIComponent
 
 
+def _skin_size(text):
+    try:
+        w, h = (int(v) for v in (text or "").split(","))
+        return enigma.eSize(w, h)
+    except ValueError:
+        return enigma.eSize()
+
+
 class Session:
     def __init__(self):
         self.dialog_stack = []      # [screen, callback], the current one last
         self.closed = []            # (screen, return values) in the order they closed
         self.skin_errors = []
+        self.screen = {}            # global sources that skins may name, by name
 
     @property
     def current_dialog(self):
@@ -31,11 +40,19 @@ class Session:
         self._apply_skin(screen)
         entry = [screen, callback]
         self.dialog_stack.append(entry)
+        self._open_summary(screen)
         for fn in list(screen.onLayoutFinish):
             fn()
         if entry in self.dialog_stack:
             screen.show()
         return screen
+
+    def _open_summary(self, screen):
+        """The front-display screen: the class that the screen's createSummary names, built
+        with the session and the screen as its parent."""
+        make = getattr(screen, "createSummary", None)
+        summary_class = make() if make else None
+        screen.summary = summary_class(self, screen) if summary_class is not None else None
 
     def _apply_skin(self, screen):
         skin = getattr(screen, "skin", None)
@@ -48,15 +65,41 @@ class Session:
         for name in named:
             if name not in screen or not isinstance(screen[name], GUIComponent):
                 self._skin_error(kind, "widget without component", name)
+        for w in root.iter("widget"):
+            if w.get("name") in screen and isinstance(screen[w.get("name")], GUIComponent):
+                screen[w.get("name")].instance = enigma.eWidget(_skin_size(w.get("size")))
         for name in components:
             if name not in named:
                 self._skin_error(kind, "component not in skin", name)
+        # A source widget names a source of the screen, or one of the session's global sources.
+        for w in root.iter("widget"):
+            src = w.get("source")
+            if src is None:
+                continue
+            if src.startswith("session."):
+                if src[len("session."):] not in self.screen:
+                    self._skin_error(kind, "global source missing", src)
+            elif src not in screen or isinstance(screen[src], GUIComponent):
+                self._skin_error(kind, "source without component", src)
 
     def _skin_error(self, kind, problem, name):
         print("[Skin] %s: %s: %s" % (kind, problem, name))
         self.skin_errors.append((kind, problem, name))
 
+    def press(self, key):
+        """One remote-control key on the top screen, then one turn of the main loop (so a close
+        it caused has happened). Returns whether a key map of that screen took the key."""
+        from Components.ActionMap import dispatch
+        screen = self.current_dialog
+        taken = dispatch(screen, key) if screen is not None else False
+        enigma.mainloop.idle()
+        return taken
+
     def close(self, screen, *retval):
+        # As on the receiver, only the top screen may close: closing one that lies below
+        # another, or one that is gone, is a fault of the caller.
+        if screen is not self.current_dialog:
+            raise AssertionError("close of %s, which is not the top screen" % type(screen).__name__)
         enigma.mainloop.call_soon(self._closed, screen, retval)
 
     def _closed(self, screen, retval):

@@ -4,6 +4,10 @@ Nothing sleeps: tests move the clock with `mainloop.advance(ms)`; due timers fir
 """
 import heapq
 import itertools
+import weakref
+import os
+import signal
+import subprocess
 
 
 class MainLoop:
@@ -24,7 +28,9 @@ class MainLoop:
         self._pollers.append(fn)
 
     def _arm(self, timer, delay_ms):
-        heapq.heappush(self._timers, (self.now_ms + max(0, int(delay_ms)), next(self._seq), timer, timer._generation))
+        # The loop holds a timer weakly: a timer that nothing refers to any more never fires.
+        heapq.heappush(self._timers, (self.now_ms + max(0, int(delay_ms)), next(self._seq), weakref.ref(timer),
+                                      timer._generation))
 
     def _run_calls(self):
         ran = False
@@ -39,8 +45,9 @@ class MainLoop:
 
     def _fire_due(self, until):
         while self._timers and self._timers[0][0] <= until:
-            due, _, timer, gen = heapq.heappop(self._timers)
-            if gen != timer._generation or not timer._active:
+            due, _, ref, gen = heapq.heappop(self._timers)
+            timer = ref()
+            if timer is None or gen != timer._generation or not timer._active:
                 continue
             self.now_ms = max(self.now_ms, due)
             timer._fire()
@@ -63,7 +70,7 @@ class MainLoop:
         self.idle()
 
     def next_due(self):
-        live = [t for t in self._timers if t[3] == t[2]._generation and t[2]._active]
+        live = [t for t in self._timers if t[2]() is not None and t[3] == t[2]()._generation and t[2]()._active]
         return min(live)[0] if live else None
 
 
@@ -149,26 +156,204 @@ class eEnv:
                    .replace("${sysconfdir}", "/etc").replace("${bindir}", "/usr/bin")
 
 
+class gRGB:
+    """A colour as the host keeps it: 0xAARRGGBB, where alpha 0 is opaque."""
+
+    def __init__(self, argb=0):
+        self.argb = int(argb) & 0xFFFFFFFF
+
+    def __eq__(self, other):
+        return isinstance(other, gRGB) and other.argb == self.argb
+
+    def __repr__(self):
+        return "gRGB(0x%08x)" % self.argb
+
+
+class gPixmap:
+    """A decoded picture: its file, its format and its size in pixels."""
+
+    def __init__(self, path, kind, width, height):
+        self.path, self.kind = path, kind
+        self._size = eSize(width, height)
+
+    def size(self):
+        return self._size
+
+
+class eWidget:
+    """The GUI instance of a widget, made when its screen is laid out, sized from the skin."""
+
+    def __init__(self, size=None):
+        self._size = size or eSize()
+        self.background = None
+        self.pixmap = None
+
+    def size(self):
+        return self._size
+
+    def resize(self, size):
+        self._size = eSize(size.width(), size.height())
+
+    def setBackgroundColor(self, color):
+        if not isinstance(color, gRGB):
+            raise TypeError("setBackgroundColor needs a gRGB")
+        self.background = color
+
+    def setPixmap(self, pixmap):
+        self.pixmap = pixmap
+
+
+def _picture_size(head):
+    """(kind, width, height) from the first bytes of a PNG or JPEG file; None for anything else."""
+    if head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR" and len(head) >= 24:
+        return "png", int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+    if head[:2] != b"\xff\xd8":
+        return None
+    i = 2
+    while i + 4 <= len(head):
+        if head[i] != 0xFF:
+            return None
+        marker = head[i + 1]
+        if marker == 0xFF:                   # fill byte
+            i += 1
+            continue
+        if marker in (0x01, 0xD8) or 0xD0 <= marker <= 0xD7:
+            i += 2
+            continue
+        length = int.from_bytes(head[i + 2:i + 4], "big")
+        if length < 2:
+            return None
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            if i + 9 > len(head):
+                return None
+            return "jpeg", int.from_bytes(head[i + 7:i + 9], "big"), int.from_bytes(head[i + 5:i + 7], "big")
+        if marker == 0xD9:
+            return None
+        i += 2 + length
+    return None
+
+
 class ePicLoad:
-    """Picture decoder; the details screen's issue makes it decode for real."""
+    """Picture decoder: `startDecode` reads the file's header now and reports on the main loop's
+    next turn through `PictureData`; `getData` then gives the picture (None when the file was no
+    PNG or JPEG), scaled to fit the size of the last `setPara`, keeping its aspect."""
 
     def __init__(self):
         self.PictureData = []
         self.para = None
+        self.decodes = []           # the paths handed to startDecode, in order
+        self._data = None
 
     def setPara(self, para):
+        para = tuple(para)
+        if len(para) != 7:
+            raise TypeError("setPara needs 7 values")
         self.para = para
+
+    def startDecode(self, path):
+        self.decodes.append(path)
+        try:
+            with open(path, "rb") as f:
+                head = f.read(65536)
+        except (OSError, TypeError, ValueError):
+            return 1
+        found = _picture_size(head)
+        para = self.para
+        mainloop.call_soon(self._decoded, path, found, para)
+        return 0
+
+    def _decoded(self, path, found, para):
+        self._data = None
+        if found is not None:
+            kind, w, h = found
+            if para is not None and para[0] > 0 and para[1] > 0 and w > 0 and h > 0:
+                factor = min(para[0] / w, para[1] / h)
+                w, h = max(1, round(w * factor)), max(1, round(h * factor))
+            self._data = gPixmap(path, kind, w, h)
+        info = "%s\n%d\n%d" % (path, found[1], found[2]) if found else ""
+        for fn in list(self.PictureData):
+            fn(info)
+
+    def getData(self):
+        return self._data
 
 
 class eConsoleAppContainer:
-    """One shell command line at a time; the installation's issue makes it run for real."""
+    """One shell command line at a time, run by /bin/sh as a real child process. Its output
+    arrives as bytes through `dataAvail` (standard output) and `stderrAvail`, then its exit code
+    through `appClosed`, all from the main loop: a test turns the loop while the child runs."""
 
     def __init__(self):
         self.appClosed = []
         self.dataAvail = []
+        self.stderrAvail = []
+        self._proc = None
+        self._pipes = []
+
+    def running(self):
+        return self._proc is not None
+
+    def execute(self, cmd):
+        """0 when the command started; non-zero while another one still runs or when the
+        shell cannot be started."""
+        if self._proc is not None:
+            return -1
+        try:
+            proc = subprocess.Popen(["/bin/sh", "-c", cmd], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, start_new_session=True)
+        except OSError:
+            return -1
+        self._proc = proc
+        self._pipes = [(proc.stdout, self.dataAvail), (proc.stderr, self.stderrAvail)]
+        for pipe, _ in self._pipes:
+            os.set_blocking(pipe.fileno(), False)
+        _live.add(self)
+        mainloop.add_poller(self._poll)
+        return 0
+
+    def kill(self):
+        if self._proc is not None:
+            try:
+                os.killpg(self._proc.pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+    def _poll(self):
+        for entry in list(self._pipes):
+            pipe, listeners = entry
+            while True:
+                try:
+                    data = os.read(pipe.fileno(), 65536)
+                except BlockingIOError:
+                    break
+                if not data:
+                    pipe.close()
+                    self._pipes.remove(entry)
+                    break
+                for fn in list(listeners):
+                    fn(data)
+        if self._pipes or self._proc.poll() is None:
+            return True
+        code = self._proc.returncode
+        self._proc = None
+        _live.discard(self)
+        for fn in list(self.appClosed):
+            fn(code if code >= 0 else 128 - code)   # as the shell reports a killed command
+        return False
+
+
+_live = set()
 
 
 def _reset():
     """Between tests: a new clock at 0 with no timers or queued work."""
     global mainloop
+    for container in list(_live):    # a child left running by the last test
+        container.kill()
+        if container._proc is not None:
+            container._proc.wait()
+        for pipe, _ in container._pipes:
+            pipe.close()
+        container._proc, container._pipes = None, []
+    _live.clear()
     mainloop.__init__()

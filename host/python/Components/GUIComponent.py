@@ -13,3 +13,9 @@ class GUIComponent:
 
     def setVisible(self, visible):
         self.visible = bool(visible)
+
+    def onShow(self):
+        """Called by the screen each time it is shown."""
+
+    def onHide(self):
+        """Called by the screen each time it is hidden."""

@@ -19,3 +19,6 @@ class ScrollLabel(GUIComponent):
 
     def pageDown(self):
         self.page += 1
+
+    def lastPage(self):
+        self.page = -1          # the end of the text, wherever that falls

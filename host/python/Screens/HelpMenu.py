@@ -1,3 +1,7 @@
+"""The host's help menu over a screen's help list: one line per helped action.
+
+ok answers the selected (key map, context, action), back answers None."""
+from Components.ActionMap import ActionMap
 from Screens.Screen import Screen
 
 
@@ -5,3 +9,23 @@ class HelpMenu(Screen):
     def __init__(self, session, helplist):
         super().__init__(session)
         self.helplist = helplist
+        # (key map, context, action, help text), in the order the maps registered them
+        self.lines = [(amap, context, action, text)
+                      for amap, context, actions in helplist for action, text in actions]
+        self.selection = 0
+        self["actions"] = ActionMap(["WizardActions"], {
+            "ok": self.ok, "back": self.cancel, "up": self.up, "down": self.down}, -1)
+
+    def up(self):
+        if self.lines:
+            self.selection = (self.selection - 1) % len(self.lines)
+
+    def down(self):
+        if self.lines:
+            self.selection = (self.selection + 1) % len(self.lines)
+
+    def ok(self):
+        self.close(self.lines[self.selection][:3] if self.lines else None)
+
+    def cancel(self):
+        self.close(None)

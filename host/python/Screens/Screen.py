@@ -25,11 +25,23 @@ class Screen(dict):
         self.shown = True
         for fn in list(self.onShow):
             fn()
+        for widget in self._widgets():
+            widget.onShow()
 
     def hide(self):
         self.shown = False
         for fn in list(self.onHide):
             fn()
+        for widget in self._widgets():
+            widget.onHide()
+
+    def _widgets(self):
+        from Components.GUIComponent import GUIComponent
+        return [v for v in list(self.values()) if isinstance(v, GUIComponent)]
+
+    def createSummary(self):
+        """The class of this screen's front-display screen; None: the host's default."""
+        return None
 
     def close(self, *retval):
         closer = getattr(self.session, "close", None)

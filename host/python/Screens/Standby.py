@@ -1,3 +1,4 @@
+"""The host's GUI restart / shutdown screen; the stand-in only keeps what was asked."""
 from Screens.Screen import Screen
 
 

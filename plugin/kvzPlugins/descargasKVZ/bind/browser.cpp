@@ -547,6 +547,8 @@ void defineBrowserScreen(py::module_& m) {
   std::string title = tr("veltro Downloads");
   py::object cls = defineScreenClass("descargasKVZ", py::make_tuple(m.attr("Screen")), skins::kBrowserHD,
                                      skins::kBrowserSD, &title);
+  defineBrowserKeys(cls);
+  defineInstall(cls);
   defInit(cls, &screenInit, arg("session"), arg("categoria") = py::none(), arg("nombrecategoria") = "",
             arg("instance") = py::none(), arg("args") = 0);
   defMethod(cls, "pontitulo", &pontitulo);

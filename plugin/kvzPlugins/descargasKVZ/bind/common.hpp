@@ -46,7 +46,18 @@ void defineUpdateStamp(py::module_& m);  // hayUpdates, guardatxt
 // The catalogue browser.
 void defineBrowserList(py::module_& m);    // IniciaSelListArchivo, IniciaSelListEntryArchivo
 void defineBrowserScreen(py::module_& m);  // the descargasKVZ screen class
+void defineBrowserKeys(py::object cls);    // its keys, OK dispatch, menu, votes, news and details
+void defineInstall(py::object cls);        // its entry installation and log view
 void defineBrowserMain(py::module_& m);    // main
+// The background update check, the notification bar and the update dialog.
+void defineUpdateBarSummary(py::module_& m);  // chkUpdatesTiraSummary
+void defineUpdateScreens(py::module_& m);     // chkUpdatesTira, chkUpdates
+void defineBackgroundEntries(py::module_& m); // autostart, netStart
+void defineBackgroundCheck(py::module_& m);   // revisasiupdates, mostrarNotificacion, abreinfochk, retardaabrir
+// The entry details and news screens.
+void defineDetailsScreen(py::module_& m);    // InfoArchivo
+void defineNewsScreen(py::module_& m);       // InfoArchivo2
+void definePreviewPicture(py::module_& m);   // ImagenDescargaItem, ImagenDescarga
 
 // Whether the entry `id` is among the voted ids of the voted-ids text `votados` (whole ids only).
 // Every voted test of the module uses this.

@@ -128,9 +128,23 @@ PYBIND11_MODULE(descargasKVZ, m) {
   // Step 14
   m.attr("eSize") = py::module_::import("enigma").attr("eSize");
   // Step 15: the screen classes (the browser here; the others come with their own code).
+  defineDetailsScreen(m);
+  defineNewsScreen(m);
   defineBrowserScreen(m);
+  definePreviewPicture(m);
+  defineUpdateBarSummary(m);
+  // Step 16
+  m.attr("textoch") = "";
+  // Step 17
+  m.attr("StaticText") = py::module_::import("Components.Sources.StaticText").attr("StaticText");
+  // Step 18
+  defineUpdateScreens(m);
   // Step 19
   defineBrowserMain(m);
+  // Step 20
+  m.attr("velUpdates") = py::module_::import("Components.Sources.velUpdates").attr("velUpdates");
   // Step 21: the background update check and its stamp file.
+  defineBackgroundEntries(m);
   defineUpdateStamp(m);
+  defineBackgroundCheck(m);
 }

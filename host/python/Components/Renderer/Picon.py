@@ -1,0 +1,3 @@
+"""Stand-in of the host's picon renderer: only the folder where it last found a picon."""
+
+lastPiconPath = None

@@ -1,0 +1,5 @@
+from Screens.SoftwareManagerScreen import SoftwareManagerScreen
+
+
+class PluginManager(SoftwareManagerScreen):
+    """The host's plug-in manager."""

@@ -1,0 +1,40 @@
+"""The host's choice box: a titled list of (text, value) rows with optional shortcut keys.
+
+ok answers the selected row, a row's shortcut key answers that row, back answers None."""
+from Components.ActionMap import ActionMap
+from Screens.Screen import Screen
+
+
+class ChoiceBox(Screen):
+    def __init__(self, session, title="", list=None, keys=None, selection=0, skin_name=None,
+                 text="", reorderConfig="", windowTitle=None, var="", callbackList=None):
+        super().__init__(session)
+        self.list = [tuple(row) for row in (list or [])]
+        self.keys = [k for k in (keys or [])]
+        self.selection = selection if 0 <= selection < len(self.list) else 0
+        self.text = text
+        self.setTitle(windowTitle or title or _("Input"))
+        actions = {"ok": self.ok, "back": self.cancel, "up": self.up, "down": self.down}
+        for key in self.keys:
+            if key and key not in actions:
+                actions[key] = lambda key=key: self.goKey(key)
+        self["actions"] = ActionMap(["WizardActions", "DirectionActions", "ColorActions",
+                                     "NumberActions"], actions, -1)
+
+    def up(self):
+        if self.list:
+            self.selection = (self.selection - 1) % len(self.list)
+
+    def down(self):
+        if self.list:
+            self.selection = (self.selection + 1) % len(self.list)
+
+    def goKey(self, key):
+        self.selection = self.keys.index(key)
+        self.ok()
+
+    def ok(self):
+        self.close(self.list[self.selection] if self.list else None)
+
+    def cancel(self):
+        self.close(None)

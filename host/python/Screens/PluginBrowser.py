@@ -1,0 +1,5 @@
+from Screens.SoftwareManagerScreen import SoftwareManagerScreen
+
+
+class PluginDownloadBrowser(SoftwareManagerScreen):
+    """The host's plug-in download browser."""

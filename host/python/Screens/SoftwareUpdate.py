@@ -1,0 +1,5 @@
+from Screens.SoftwareManagerScreen import SoftwareManagerScreen
+
+
+class UpdatePlugin(SoftwareManagerScreen):
+    """The host's software update screen."""

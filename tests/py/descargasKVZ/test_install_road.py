@@ -1,0 +1,354 @@
+"""Installation of an entry from the browser, with real wget, tar, the package stand-in and a
+real console process: the whole road from the OK key to the result box, and its failures."""
+import io
+import os
+import shlex
+import tarfile
+import time
+import urllib.parse
+
+import pytest
+
+import enigma
+from support import Reply
+
+PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
+UPDATED = PLUGIN + "updated.txt"
+LOG = "/tmp/dwn_install_veltro.log"
+DATADIR_PICONS = "/usr/share/enigma2/picon/"
+FINISHED = "Finished :: Press [OK] or [EXIT] key to back, [YELLOW] key for restart GUI now."
+LONG, SHORT = "*" * 55, "*" * 34
+
+
+def tar_of(files, gz=False):
+    buf = io.BytesIO()
+    with tarfile.open(fileobj=buf, mode="w:gz" if gz else "w", format=tarfile.GNU_FORMAT) as tar:
+        for name, data in files.items():
+            info = tarfile.TarInfo(name)
+            info.size, info.mode = len(data), 0o644
+            tar.addfile(info, io.BytesIO(data))
+    return buf.getvalue()
+
+
+def ipk_of(package, files):
+    control = tar_of({"./control": ("Package: %s\nVersion: 1.0\nArchitecture: all\n" % package).encode()}, gz=True)
+    members = [("debian-binary", b"2.0\n"), ("control.tar.gz", control), ("data.tar.gz", tar_of(files, gz=True))]
+    out = b"!<arch>\n"
+    for name, data in members:
+        out += ("%-16s%-12d%-6d%-6d%-8o%-10d`\n" % (name + "/", 0, 0, 0, 0o100644, len(data))).encode()
+        out += data + (b"\n" if len(data) % 2 else b"")
+    return out
+
+
+SCRIPT = b"#!/bin/sh\necho done\ntouch /etc/post.ran\n"
+
+
+class Site:
+    """The catalogue (one home page of file rows), the entry files and the download reports."""
+
+    def __init__(self, server):
+        self.server, self.rows = server, []
+        server.route("datosg.php", self)
+
+    def add(self, archivo, data=None, idcat="3", id=None, size=None):
+        id = id or str(100 + len(self.rows))
+        if data is not None:
+            self.server.files["descargas/" + archivo] = data
+        size = len(data or b"") if size is None else size
+        self.rows.append(".id:|:%s:|:.nombre:|:Entry %s:|:.carpeta:|:Stuff:|:.archivo:|:%s:|:.fecha:|:01-02-2024:|:"
+                         ".ndescargas:|:7:|:.tamano:|:%d:|:.idcat:|:%s:|:.nlikes:|:0:|:" % (id, id, archivo, size, idcat))
+        return id
+
+    def __call__(self, query):
+        if "descarga" in query:
+            return Reply("ok\n[*ok*]")
+        if "plugin" in query:
+            return Reply("[*error*]")
+        return Reply(".categorias:|:\n\n:|:.categoriasfin:|:\n" + "\n".join(self.rows) + "\ncategoriasfin2:|:\n[*ok*]")
+
+    def reports(self):
+        return [urllib.parse.parse_qs(q) for q in self.server.queries("datosg.php") if "descarga=" in q]
+
+    def downloads(self):
+        return [p for p, _ in self.server.requests if "/descargas/" in p]
+
+
+class Clock:
+    """The module's clock on the main loop's virtual time."""
+    base = 1_700_000_000
+
+    def time(self):
+        return self.base + enigma.mainloop.now() / 1000.0
+
+    def __getattr__(self, name):
+        return getattr(time, name)
+
+
+@pytest.fixture
+def site(server, kvz, monkeypatch):
+    monkeypatch.setattr(kvz, "time", Clock())
+    monkeypatch.chdir("/tmp")      # a command that escaped its quotes would write here
+    return Site(server)
+
+
+@pytest.fixture
+def browser(kvz, site):
+    """Opens the browser on the site's home page; gives (session, screen)."""
+    from StartEnigma import Session
+
+    def open_():
+        session = Session()
+        kvz.main(session)
+        return session, session.current_dialog
+    return open_
+
+
+def select(screen, archivo):
+    screen["listaA"].moveToIndex([r[0] for r in screen.listado].index(archivo))
+
+
+def drive(screen, until, wall=30.0, wait_processes=True):
+    """Turns the main loop: waits in real time while the console process runs, else moves the
+    virtual clock one step interval."""
+    end = time.monotonic() + wall
+    while not until():
+        assert time.monotonic() < end, "stalled at paso %r" % screen.paso
+        if wait_processes and screen.container.running():
+            enigma.mainloop.idle()
+            time.sleep(0.002)
+        else:
+            enigma.mainloop.advance(600)
+
+
+def confirm_from_ok_key(session, screen):
+    """OK on the row, yellow in the details screen, Yes in its question."""
+    session.press("ok")
+    assert type(session.current_dialog).__name__ == "InfoArchivo"
+    session.press("yellow")
+    session.press("ok")
+
+
+ROAD = {
+    "tar": dict(archivo="skin-ocean_1.0.tar", data=tar_of({"usr/share/enigma2/OceanHD/skin.xml": b"<skin/>"}),
+                disk=["/usr/share/enigma2/OceanHD/skin.xml"], output="usr/share/enigma2/OceanHD/skin.xml"),
+    "tar with script": dict(archivo="tool.tar", data=tar_of({"usr/share/tool/a.txt": b"a", "tmp/post_install_veltro.sh": SCRIPT}),
+                            disk=["/usr/share/tool/a.txt", "/etc/post.ran"], post="done", output="\n   " + "-" * 22),
+    "kvz picons": dict(archivo="picons-19e.kvz", idcat="15", choose="ok",
+                       data=tar_of({"1_0_1.png": b"png1", "1_0_2.png": b"png2"}, gz=True),
+                       disk=[DATADIR_PICONS + "1_0_1.png", DATADIR_PICONS + "1_0_2.png"], output="1_0_2.png"),
+    # a folder chosen without its final "/" still finds the script
+    # the configured folder, new and without its final "/", is made and still finds the script
+    "kvz, folder without slash": dict(archivo="p.kvz", idcat="15", choose="/usr/share/picons",
+                                      data=tar_of({"9.png": b"p", "tmp/post_install_veltro.sh": SCRIPT}, gz=True),
+                                      disk=["/usr/share/picons/9.png", "/etc/post.ran"], post="done", output="9.png"),
+    "ipk": dict(archivo="enigma2-plugin-demo_1.0_all.ipk",
+                data=ipk_of("enigma2-plugin-demo", {"./usr/lib/enigma2/python/Plugins/Extensions/Demo/plugin.py": b"#"}),
+                disk=["/usr/lib/enigma2/python/Plugins/Extensions/Demo/plugin.py"],
+                output="Installing enigma2-plugin-demo (1.0) on root.\n   Configuring enigma2-plugin-demo."),
+    "hostile name": dict(archivo="x y'\"; touch pwned1| touch pwned2 $(touch pwned3) `touch pwned4` &.tar",
+                         data=tar_of({"usr/share/h/f": b"f"}), disk=["/usr/share/h/f"], output="usr/share/h/f"),
+}
+
+
+@pytest.mark.parametrize("case", ROAD, ids=list(ROAD))
+def test_installation_road(kvz, site, browser, monkeypatch, case):
+    c = ROAD[case]
+    if c.get("choose", "ok") != "ok":
+        monkeypatch.setattr(kvz.config.misc.picon_path, "value", c["choose"])
+    id = site.add(c["archivo"], c["data"], c.get("idcat", "3"))
+    plain = kvz.quitaextension(c["archivo"])
+    reloads = kvz.plugins.reloads
+    session, screen = browser()
+    select(screen, c["archivo"])
+    confirm_from_ok_key(session, screen)
+    enigma.mainloop.idle()
+    if c.get("choose") == "ok":
+        box = session.current_dialog
+        assert box.list[0] == (DATADIR_PICONS, DATADIR_PICONS) and box.getTitle() == "Select picon path to install"
+        session.press("ok")
+    elif c.get("choose"):
+        box = session.current_dialog
+        assert box.list[3] == (c["choose"], c["choose"])
+        for key in ("down", "down", "down", "ok"):
+            session.press(key)
+    assert screen.bloqueado and screen.instalando and screen["textoinfo"].getText() == "\n\nWait..."
+    assert screen["key_yellow"].visible == ("choose" in c)
+    drive(screen, lambda: not screen.bloqueado)
+
+    shown = screen["textoinfo"].getText()
+    size = kvz.Humanizer(len(c["data"]))
+    assert shown.startswith("\n\nDownloading [%s] - %s ...[COMPLETED]\n\nInstalling...[COMPLETED]\n%s\n" % (plain, size, LONG))
+    assert c["output"] in shown
+    post = "\n%s\n" % c["post"] if "post" in c else ""
+    assert shown.endswith("\nProcess finished\n%s\n\nFinish...[COMPLETED]%s\n%s" % (LONG, post, FINISHED))
+    assert screen.paso == 0 and screen["key_yellow"].visible and not screen["listaA"].visible
+    box = session.current_dialog
+    assert (box.type, box.timeout, box.getTitle()) == (box.TYPE_INFO, 10, "veltro Installation")
+    assert box.text == ("Installation Completed\nPlugins and Extensions list has been reloaded, but you may need "
+                        "restart GUI!") == screen["key_help"].getText()
+    assert kvz.plugins.reloads == reloads + 1
+
+    with open(LOG, encoding="utf-8") as f:
+        first, rest = f.read().split("\n", 1)
+    assert "/tmp/" + plain in shlex.split(first) and "post_install_veltro.sh" not in rest
+    with open(UPDATED) as f:
+        assert f.read() == plain + "\n"
+    assert [(r["plugin"], r["descarga"]) for r in site.reports()] == [([id], ["1"])]
+    assert [r[8] for r in screen.listado if r[2] == id] == ["8"]
+    for path in c["disk"]:
+        assert os.path.isfile(path), path
+    leftovers = [n for n in os.listdir("/tmp") if n not in ("dwn_install_veltro.log",)]
+    assert leftovers == [], leftovers                  # download and script gone, nothing injected
+    for where in ("/usr/share/enigma2/picon/tmp", "/tmp/picon"):
+        assert not os.path.exists(where + "/post_install_veltro.sh")
+
+    session.press("ok")                                # the result box
+    session.press("ok")                                # leaves the log view
+    assert not screen.instalando and screen["listaA"].visible and not screen["textoinfo"].visible
+    assert screen["modo"].getText() == screen.titulo
+
+
+def test_entry_installed_before_leaves_the_list_alone(kvz, site, browser):
+    site.add("old.tar", tar_of({"usr/share/old/f": b"1"}))
+    site.add("new.tar", tar_of({"usr/share/new/f": b"1"}))
+    with open(UPDATED, "w") as f:
+        f.write("old\nother\n")
+    stamp = os.stat(UPDATED).st_ino
+    session, screen = browser()
+    select(screen, "old.tar")
+    screen.callbackInstall(True)
+    drive(screen, lambda: not screen.bloqueado)
+    assert os.stat(UPDATED).st_ino == stamp
+    session.press("ok")
+    session.press("ok")
+    select(screen, "new.tar")
+    screen.callbackInstall(True)
+    drive(screen, lambda: not screen.bloqueado)
+    with open(UPDATED) as f:
+        assert f.read() == "old\nother\nnew\n"
+
+
+def failure_block(name):
+    return "\n\n%s\nError downloading!!! %s\n%s\nPress [OK] or [EXIT] key to back." % (SHORT, name, SHORT)
+
+
+def assert_download_failed(kvz, session, screen, site, archivo, shown_name=None):
+    plain = kvz.quitaextension(archivo)
+    assert not screen.bloqueado and screen.instalando and screen.paso == 21
+    assert screen["textoinfo"].getText().endswith(failure_block(shown_name if shown_name is not None else archivo))
+    assert "TIMEOUT" not in screen["textoinfo"].getText()
+    box = session.current_dialog
+    assert (box.type, box.timeout, box.getTitle(), box.text) == (
+        box.TYPE_ERROR, -1, "veltro Installation", "Error downloading!!!\n " + plain)
+    assert site.reports() == [] and not os.path.exists(UPDATED) and not os.path.exists(LOG)
+    assert os.listdir("/tmp") == []
+    assert not screen.TimerTemp.isActive()
+
+
+def test_download_not_found(kvz, site, browser):
+    site.add("missing.ipk", None, size=2048)
+    session, screen = browser()
+    select(screen, "missing.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: not screen.bloqueado)
+    assert_download_failed(kvz, session, screen, site, "missing.ipk")
+    assert site.downloads() == [site.server.base + "descargas/missing.ipk"]
+    session.press("ok")
+    session.press("ok")
+    assert not screen.instalando
+
+
+def test_download_time_out(kvz, site, browser):
+    site.add("slow.ipk", None, size=4096)
+    site.server.route("descargas/slow.ipk", Reply(b"", stall=20))
+    session, screen = browser()
+    select(screen, "slow.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == 20)
+    started = enigma.mainloop.now()
+    drive(screen, lambda: screen.paso == 21, wait_processes=False)
+    assert screen["textoinfo"].getText().endswith("\n*************** TIMEOUT!!! *****************\n")
+    assert 1200_000 < enigma.mainloop.now() - started <= 1202_000
+    drive(screen, lambda: not screen.bloqueado, wait_processes=False)
+    assert_download_failed(kvz, session, screen, site, "slow.ipk")
+    screen.container.kill()
+
+
+def test_download_that_cannot_start_fails_at_once(kvz, site, browser):
+    site.add("a.ipk", b"x")
+    session, screen = browser()
+    select(screen, "a.ipk")
+    assert screen.container.execute("sleep 5") == 0         # the console process is busy
+    screen.callbackInstall(True)
+    start = enigma.mainloop.now()
+    drive(screen, lambda: not screen.bloqueado, wait_processes=False)
+    assert enigma.mainloop.now() - start <= 2400
+    assert_download_failed(kvz, session, screen, site, "a.ipk")
+    assert site.downloads() == []
+    screen.container.kill()
+
+
+@pytest.mark.parametrize("archivo", ["", ".", "..", "../etc.ipk", "a/b.tar"])
+def test_name_that_is_not_one_file_runs_nothing(kvz, site, browser, archivo):
+    site.add(archivo, None, size=10)
+    os.makedirs("/tmp/a")
+    session, screen = browser()
+    screen["listaA"].moveToIndex(len(screen.listado) - 1)
+    assert screen.listado[screen["listaA"].getSelectionIndex()][0] == archivo
+    screen.callbackInstall(True)
+    drive(screen, lambda: not screen.bloqueado)
+    assert not screen.container.running() and site.downloads() == [] and os.listdir("/tmp") == ["a"]
+    assert screen["textoinfo"].getText().endswith(failure_block(archivo))
+    assert session.current_dialog.type == session.current_dialog.TYPE_ERROR
+
+
+WARNING = "Process finished\nWARNING: Some ERRORS are detected."
+NOTE = "\nInstallation log created in: /tmp/dwn_install_veltro.log"
+
+
+def test_install_that_fails_is_a_warning(kvz, site, browser):
+    id = site.add("broken.ipk", b"this is no package\n")
+    session, screen = browser()
+    select(screen, "broken.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: not screen.bloqueado)
+    shown = screen["textoinfo"].getText()
+    assert "*\nProcess finished with some ERRORS\n" + LONG + "\n\nFinish...[COMPLETED]\n" + FINISHED in shown
+    assert screen["key_help"].getText() == WARNING + NOTE
+    box = session.current_dialog
+    assert (box.text, box.timeout) == (WARNING + " Check the installation log for more information." + NOTE, 40)
+    with open(LOG) as f:
+        assert f.read() == "opkg install --force-overwrite '/tmp/broken'\n"
+    assert [r["plugin"] for r in site.reports()] == [[id]] and os.listdir("/tmp") == ["dwn_install_veltro.log"]
+
+
+def test_install_time_out_and_failed_reload(kvz, site, browser, monkeypatch):
+    with open("/usr/local/bin/opkg", "w") as f:                # a package manager that hangs
+        f.write("#!/bin/sh\necho started\nexec sleep 30\n")
+    os.chmod("/usr/local/bin/opkg", 0o755)
+    monkeypatch.setattr(kvz.plugins, "fail", True)
+    site.add("hang.ipk", b"x")
+    session, screen = browser()
+    select(screen, "hang.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == 41 and "started" in screen["textoinfo"].getText())
+    started = enigma.mainloop.now()
+    drive(screen, lambda: not screen.bloqueado, wait_processes=False)
+    assert enigma.mainloop.now() - started > 480_000
+    shown = screen["textoinfo"].getText()
+    assert "TIMEOUT!!! *****************\n" in shown and "Process finished with some ERRORS" in shown
+    assert screen["key_help"].getText() == "Process finished!!\nWARNING: Some ERRORS are detected." + NOTE
+    screen.container.kill()
+
+
+def test_fault_inside_a_tick_unlocks_and_tells(kvz, site, browser):
+    site.add("a.tar", tar_of({"usr/share/a/f": b"1"}))
+    session, screen = browser()
+    select(screen, "a.tar")
+    screen.callbackInstall(True)
+    enigma.mainloop.advance(600)
+    screen.listado = []                                        # the row is gone under the machine
+    enigma.mainloop.advance(600)
+    assert not screen.bloqueado and screen.paso == 0 and not screen.TimerTemp.isActive()
+    assert "Installation error: " in screen["textoinfo"].getText()
+    assert screen["textoinfo"].getText().endswith(SHORT + "\nPress [OK] or [EXIT] key to back.")
