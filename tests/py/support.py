@@ -1,8 +1,11 @@
 """Test support: the local download server and fresh interpreters inside the sandbox."""
 import http.server
+import importlib.util
+import io
 import os
 import subprocess
 import sys
+import tarfile
 import threading
 import time
 import urllib.parse
@@ -93,3 +96,52 @@ def wait_for(predicate, timeout=5.0):
             return True
         time.sleep(0.01)
     return predicate()
+
+
+# Entry files and pictures the tests and the sample catalogue build themselves.
+
+def tar_of(files, gz=False):
+    buf = io.BytesIO()
+    with tarfile.open(fileobj=buf, mode="w:gz" if gz else "w", format=tarfile.GNU_FORMAT) as tar:
+        for name, data in files.items():
+            info = tarfile.TarInfo(name)
+            info.size, info.mode = len(data), 0o644
+            tar.addfile(info, io.BytesIO(data))
+    return buf.getvalue()
+
+
+def ipk_of(package, files):
+    control = tar_of({"./control": ("Package: %s\nVersion: 1.0\nArchitecture: all\n" % package).encode()}, gz=True)
+    members = [("debian-binary", b"2.0\n"), ("control.tar.gz", control), ("data.tar.gz", tar_of(files, gz=True))]
+    out = b"!<arch>\n"
+    for name, data in members:
+        out += ("%-16s%-12d%-6d%-6d%-8o%-10d`\n" % (name + "/", 0, 0, 0, 0o100644, len(data))).encode()
+        out += data + (b"\n" if len(data) % 2 else b"")
+    return out
+
+
+def png_of(width, height, rgb=b"\x20\x60\xa0"):
+    """A real PNG picture, from the project's placeholder tool."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "placeholder-png.py")
+    spec = importlib.util.spec_from_file_location("placeholder_png", path)
+    tool = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tool)
+    return tool.png(width, height, rgb)
+
+
+def pump(max_virtual_ms=30000, step_ms=100):
+    """Turns the main loop until nothing is due soon: the virtual clock moves for the timers,
+    and real time is given to the console processes that run."""
+    import enigma
+    loop = enigma.mainloop
+    spent = 0
+    while spent < max_virtual_ms:
+        loop.idle()
+        busy = bool(loop._pollers)
+        due = loop.next_due()
+        if not busy and (due is None or due - loop.now() > 1500):
+            return
+        if busy:
+            time.sleep(0.01)
+        loop.advance(step_ms)
+        spent += step_ms

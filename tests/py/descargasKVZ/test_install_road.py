@@ -1,16 +1,14 @@
 """Installation of an entry from the browser, with real wget, tar, the package stand-in and a
 real console process: the whole road from the OK key to the result box, and its failures."""
-import io
 import os
 import shlex
-import tarfile
 import time
 import urllib.parse
 
 import pytest
 
 import enigma
-from support import Reply
+from support import Reply, ipk_of, tar_of
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 UPDATED = PLUGIN + "updated.txt"
@@ -18,26 +16,6 @@ LOG = "/tmp/dwn_install_veltro.log"
 DATADIR_PICONS = "/usr/share/enigma2/picon/"
 FINISHED = "Finished :: Press [OK] or [EXIT] key to back, [YELLOW] key for restart GUI now."
 LONG, SHORT = "*" * 55, "*" * 34
-
-
-def tar_of(files, gz=False):
-    buf = io.BytesIO()
-    with tarfile.open(fileobj=buf, mode="w:gz" if gz else "w", format=tarfile.GNU_FORMAT) as tar:
-        for name, data in files.items():
-            info = tarfile.TarInfo(name)
-            info.size, info.mode = len(data), 0o644
-            tar.addfile(info, io.BytesIO(data))
-    return buf.getvalue()
-
-
-def ipk_of(package, files):
-    control = tar_of({"./control": ("Package: %s\nVersion: 1.0\nArchitecture: all\n" % package).encode()}, gz=True)
-    members = [("debian-binary", b"2.0\n"), ("control.tar.gz", control), ("data.tar.gz", tar_of(files, gz=True))]
-    out = b"!<arch>\n"
-    for name, data in members:
-        out += ("%-16s%-12d%-6d%-6d%-8o%-10d`\n" % (name + "/", 0, 0, 0, 0o100644, len(data))).encode()
-        out += data + (b"\n" if len(data) % 2 else b"")
-    return out
 
 
 SCRIPT = b"#!/bin/sh\necho done\ntouch /etc/post.ran\n"
