@@ -18,7 +18,6 @@ def clean_system():
     if not os.environ.get("SANDBOX_ROOT"):
         pytest.exit("the Python suite runs inside tools/sandbox", returncode=3)
     subprocess.run([os.path.join(TOP, "tools", "sandbox-reset")], check=True)
-    os.chdir(TOP)   # a checkout in /tmp lives in the new /tmp now; the old one is gone
     import enigma
     enigma._reset()
     import Plugins.Extensions.morvaMenu.tlane as tlane

@@ -123,9 +123,9 @@ def ipk_of(package, files):
 def png_of(width, height, rgb=b"\x20\x60\xa0"):
     """A real PNG picture, from the project's placeholder tool."""
     path = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "placeholder-png.py")
-    spec = importlib.util.spec_from_file_location("placeholder_png", path)
-    tool = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(tool)
+    found = importlib.util.spec_from_file_location("placeholder_png", path)
+    tool = importlib.util.module_from_spec(found)
+    found.loader.exec_module(tool)
     return tool.png(width, height, rgb)
 
 
@@ -145,3 +145,25 @@ def pump(max_virtual_ms=30000, step_ms=100):
             time.sleep(0.01)
         loop.advance(step_ms)
         spent += step_ms
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def write(path, data):
+    """Writes a text or bytes file whole."""
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def write_catalogue(folder, lang, domain, entries):
+    """Compiles a message catalogue of `entries` (msgid -> msgstr) into folder/lang/LC_MESSAGES."""
+    os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
+    po = "/tmp/%s-%s.po" % (domain, lang)
+    with open(po, "w", encoding="utf-8") as f:
+        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
+        for msgid, msgstr in entries.items():
+            f.write('\nmsgid "%s"\nmsgstr "%s"\n' % (msgid, msgstr))
+    subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)

@@ -7,7 +7,7 @@ import pytest
 
 import enigma
 import Tools.Notifications as Notifications
-from support import Reply, run_python
+from support import run_python
 
 INFO, STAMP = "/usr/bin/Veltro.info", "/etc/updates.txt"
 STORED, PENDING = "05-03-2024 17:42:09", "06-03-2024 08:00:00"

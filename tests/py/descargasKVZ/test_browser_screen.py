@@ -62,13 +62,10 @@ def catalogue(server):
 
 
 @pytest.fixture
-def opened(kvz, catalogue):
+def opened(open_browser, catalogue):
     """`main` run with a session: gives the session and the browser screen on top."""
-    from StartEnigma import Session
     boxfacts.calls.clear()
-    session = Session()
-    assert kvz.main(session) is None
-    return session, session.current_dialog
+    return open_browser()
 
 
 def names(screen):
@@ -164,14 +161,8 @@ def test_construction_reads_marks(kvz, opened_factory, installed, voted, instala
 
 
 @pytest.fixture
-def opened_factory(kvz, catalogue):
-    from StartEnigma import Session
-
-    def open_():
-        session = Session()
-        kvz.main(session)
-        return session, session.current_dialog
-    return open_
+def opened_factory(open_browser, catalogue):
+    return open_browser
 
 
 def test_construction_state_and_timers(kvz, opened_factory):

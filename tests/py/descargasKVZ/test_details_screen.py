@@ -75,11 +75,8 @@ def site(server):
 
 
 @pytest.fixture
-def browser(kvz, site):
-    from StartEnigma import Session
-    session = Session()
-    kvz.main(session)
-    return session, session.current_dialog
+def browser(open_browser, site):
+    return open_browser()
 
 
 def open_from_browser(browser, name="skin-a.tar.gz"):

@@ -70,15 +70,9 @@ def site(server, kvz, monkeypatch):
 
 
 @pytest.fixture
-def browser(kvz, site):
+def browser(open_browser, site):
     """Opens the browser on the site's home page; gives (session, screen)."""
-    from StartEnigma import Session
-
-    def open_():
-        session = Session()
-        kvz.main(session)
-        return session, session.current_dialog
-    return open_
+    return open_browser
 
 
 def select(screen, archivo):

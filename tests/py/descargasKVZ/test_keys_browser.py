@@ -60,12 +60,9 @@ def catalogue(server):
 
 
 @pytest.fixture
-def browser(kvz, catalogue):
+def browser(open_browser, catalogue):
     """`main` run with a session: the session and the browser screen on top, on its home page."""
-    from StartEnigma import Session
-    session = Session()
-    kvz.main(session)
-    return session, session.current_dialog
+    return open_browser()
 
 
 def names(screen):

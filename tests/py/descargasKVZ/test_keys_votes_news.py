@@ -6,7 +6,7 @@ import time
 import pytest
 
 import enigma
-from support import Reply
+from support import Reply, read, write
 from test_keys_browser import browser, catalogue, names, press, select  # noqa: F401  (fixtures)
 
 VOTED = "/etc/dszv"
@@ -14,14 +14,6 @@ STAMP_FILE = "/etc/updates.txt"
 SERVER_STAMP = "05-06-2024 10:20:30"
 
 
-def read(path):
-    with open(path) as f:
-        return f.read()
-
-
-def write(path, text):
-    with open(path, "w") as f:
-        f.write(text)
 
 
 def vote_queries(server):

@@ -26,13 +26,11 @@ ROADS = {
 
 
 @pytest.fixture
-def road(kvz, server):
+def road(open_browser, server):
     catalogue = sample.SampleCatalogue().install(server)
     with open("/etc/updates.txt", "w") as f:
         f.write(sample.SEEN_STAMP)
-    from StartEnigma import Session
-    session = Session()
-    kvz.main(session)
+    session, _ = open_browser()
     pump()
     return session, catalogue
 

@@ -4,20 +4,13 @@ import os
 import stat
 
 import pytest
+from support import read, write
 
 MENU = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/"
 INSTALLED, DOWNLOAD = MENU + "skin_list.conf", "/tmp/skin_list.conf"
 NOW = 1700000000
 
 
-def read(path):
-    with open(path) as f:
-        return f.read()
-
-
-def write(path, text):
-    with open(path, "w") as f:
-        f.write(text)
 
 
 def backups():

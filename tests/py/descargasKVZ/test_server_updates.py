@@ -4,7 +4,7 @@ import re
 
 import pytest
 
-from support import Reply
+from support import Reply, write
 
 VERSION = "8.3.20261231"
 STAMP_FILE, STORED, URL_LOG = "/etc/updates.txt", "/etc/lastupdates.txt", "/tmp/url.log"
@@ -24,10 +24,6 @@ def upd(kvz, server, monkeypatch):
     server.route("updates.php", NEWS)
     return kvz
 
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode())
 
 
 @pytest.mark.parametrize("simple,titulos,lenguaje,stored,want", [

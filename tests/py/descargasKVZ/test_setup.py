@@ -1,26 +1,15 @@
 """Import-time set-up of the downloads module, its translation and its small module functions."""
-import os
-import subprocess
 import textwrap
 import time
 
 import pytest
 
-from support import run_python
+from support import run_python, write_catalogue
 
 KVZ = "Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ"
 PLUGIN_LOCALE = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/locale"
 HOST_LOCALE = "/usr/share/enigma2/po"
 
-
-def write_catalogue(folder, lang, domain, entries):
-    os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
-    po = os.path.join("/tmp", "%s-%s.po" % (domain, lang))
-    with open(po, "w", encoding="utf-8") as f:
-        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
-        for msgid, msgstr in entries.items():
-            f.write('\nmsgid "%s"\nmsgstr "%s"\n' % (msgid, msgstr))
-    subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)
 
 
 def import_and_print(expr, before=""):

@@ -1,24 +1,13 @@
 """Import-time set-up of the converter module and its translation function."""
-import os
-import subprocess
 import textwrap
 
 import pytest
 
-from support import run_python
+from support import run_python, write_catalogue
 
 OWN_LOCALE = "/usr/lib/enigma2/python/Components/Converter/locale"
 HOST_LOCALE = "/usr/share/enigma2/po"
 
-
-def write_catalogue(folder, lang, domain, entries):
-    os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
-    po = "/tmp/%s-%s.po" % (domain, lang)
-    with open(po, "w", encoding="utf-8") as f:
-        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
-        for msgid, msgstr in entries.items():
-            f.write('\nmsgid "%s"\nmsgstr "%s"\n' % (msgid, msgstr))
-    subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)
 
 
 def run_module(lang, expr):
