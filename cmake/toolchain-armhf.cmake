@@ -8,7 +8,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE ${ARMHF_TRIPLE})
 set(CMAKE_C_COMPILER ${ARMHF_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${ARMHF_TRIPLE}-g++)
 # GCC notes that passing some aggregates changed in GCC 7.1; all of the target's C++ is newer.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
+# A 64-bit time_t (glibc 2.34 or later), so that update stamps after January 2038 still read.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
 
 find_program(ARMHF_EMULATOR qemu-arm REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ARMHF_EMULATOR})

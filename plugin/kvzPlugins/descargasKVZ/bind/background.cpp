@@ -340,11 +340,7 @@ void goUpdates(py::object self) {
 }  // namespace
 
 void defineUpdateBarSummary(py::module_& m) {
-  py::dict ns;
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = "chkUpdatesTiraSummary";
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  py::object cls = type("chkUpdatesTiraSummary", py::make_tuple(m.attr("Screen")), ns);
+  py::object cls = defineClass("chkUpdatesTiraSummary", py::make_tuple(m.attr("Screen")));
   defInit(cls, &summaryInit, arg("session"), arg("parent"));
   m.attr("chkUpdatesTiraSummary") = cls;
 }
@@ -353,9 +349,7 @@ void defineUpdateScreens(py::module_& m) {
   py::object bar = defineScreenClass("chkUpdatesTira", py::make_tuple(m.attr("Screen")), skins::kBarHD,
                                      skins::kBarSD, nullptr);
   defInit(bar, &barInit, arg("session"));
-  // Screen has a createSummary of its own, which a pybind11 overload chain cannot extend.
-  py::setattr(bar, "createSummary", py::cpp_function([](py::object) { return var("chkUpdatesTiraSummary"); },
-                                                     py::name("createSummary"), py::is_method(bar)));
+  defOverride(bar, "createSummary", [](py::object) { return var("chkUpdatesTiraSummary"); });
   defMethod(bar, "inicia", &inicia);
   defMethod(bar, "blinkea", [](py::object) {});
   defMethod(bar, "showCurrentEntry", &showCurrentEntry);

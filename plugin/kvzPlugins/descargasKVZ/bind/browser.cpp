@@ -19,28 +19,6 @@ const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qova
 bool fileExists(const std::string& path) { return truthy(var("fileExists")(path)); }
 bool pathExists(const std::string& path) { return truthy(var("os").attr("path").attr("exists")(path)); }
 
-// Calls `target.name(*args)` when it exists at call time, else does nothing. The constructor binds
-// some keys, hooks and callbacks to methods that other parts of the screen supply; this keeps
-// them bound by name until then.
-py::object& lateCall() {
-  static auto* fn = new py::object(py::cpp_function([](py::object target, std::string name, py::args args) {
-    py::object f = py::getattr(target, name.c_str(), py::none());
-    return f.is_none() ? py::object(py::none()) : f(*args);
-  }));
-  return *fn;
-}
-
-// The bound method `name` of the screen, or a call by name when the class does not have it yet.
-py::object method(py::handle self, const char* name) {
-  if (py::hasattr(py::type::handle_of(self), name)) return self.attr(name);
-  return py::module_::import("functools").attr("partial")(lateCall(), self, name);
-}
-
-py::object moduleFunction(const char* name) {
-  if (py::hasattr(module(), name)) return var(name);
-  return py::module_::import("functools").attr("partial")(lateCall(), module(), name);
-}
-
 // A likes, "no" votes or downloads field read as a whole number; anything else counts as 0.
 long long counter(py::handle value) {
   if (py::isinstance<py::int_>(value)) {
@@ -221,10 +199,10 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self.attr("instalando") = false;
   py::object eTimer = var("eTimer");
   py::object temp = eTimer();
-  temp.attr("callback").attr("append")(method(self, "instalarok"));
+  temp.attr("callback").attr("append")(self.attr("instalarok"));
   self.attr("TimerTemp") = temp;
   py::object reload = eTimer();
-  reload.attr("callback").attr("append")(method(self, "key_reload"));
+  reload.attr("callback").attr("append")(self.attr("key_reload"));
   self.attr("timerReload") = reload;
   self.attr("tiempotimer") = 600;
   self.attr("instalados") = py::list();
@@ -240,11 +218,11 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self.attr("modoarchivo") = false;
   self.attr("busqueda") = "";
   py::object container = var("eConsoleAppContainer")();
-  container.attr("appClosed").attr("append")(method(self, "runFinished"));
+  container.attr("appClosed").attr("append")(self.attr("runFinished"));
   self.attr("container") = container;
   self.attr("terminado") = false;
   self.attr("t1") = 0;
-  container.attr("dataAvail").attr("append")(method(self, "dataAvail"));
+  container.attr("dataAvail").attr("append")(self.attr("dataAvail"));
   self.attr("pinfo_cmd") = "";
   self.attr("numcar") = 0;
   self.attr("numarc") = 0;
@@ -272,10 +250,10 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self["key_ok"] = Label(tr("View Details/Install"));
   self["key_options"] = Label(tr("Options/Search") + "...");
 
-  auto helped = [&](const char* m, const std::string& help) { return py::make_tuple(method(self, m), help); };
+  auto helped = [&](const char* m, const std::string& help) { return py::make_tuple(self.attr(m), help); };
   py::object ActionMap = var("ActionMap"), Helpable = var("HelpableActionMap");
   py::dict setup;
-  setup["yellow"] = method(self, "chkprivado2");
+  setup["yellow"] = self.attr("chkprivado2");
   py::list colorContext;
   colorContext.append("ColorActions");
   self["setupActions"] = ActionMap(colorContext, setup, -2);
@@ -302,9 +280,9 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   number["3"] = helped("key_categorias", tr("Go to") + " " + tr("Categories"));
   self["numberactions"] = Helpable(self, "NumberActions", number, -2);
 
-  self.attr("onLayoutFinish").attr("append")(method(self, "buildList"));
-  widget(self, "listaA").attr("onSelectionChanged").attr("append")(method(self, "muevesel"));
-  self.attr("onShow").attr("append")(method(self, "mostrar"));
+  self.attr("onLayoutFinish").attr("append")(self.attr("buildList"));
+  widget(self, "listaA").attr("onSelectionChanged").attr("append")(self.attr("muevesel"));
+  self.attr("onShow").attr("append")(self.attr("mostrar"));
   self.attr("bloqueado") = false;
   for (const char* n : {"barrapix_arr", "barrapix_abj", "barrapix3_arr", "barrapix3_abj"}) self[py::str(n)] = Pixmap();
   readVoted(self);
@@ -503,7 +481,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
 
 void exitScreen(py::object self) {
   if (truthy(self.attr("instalando"))) {
-    method(self, "desins")();
+    self.attr("desins")();
     return;
   }
   py::object wlog = var("wlog");
@@ -513,7 +491,7 @@ void exitScreen(py::object self) {
     try {
       py::object timer = var("eTimer")();
       module().attr("TimerMirar") = timer;
-      timer.attr("callback").attr("append")(moduleFunction("revisasiupdates"));
+      timer.attr("callback").attr("append")(var("revisasiupdates"));
       timer.attr("startLongTimer")(43200);
       wlog("iniciado log. proximo chequeo en 12 horas (43200 secs.)");
     } catch (py::error_already_set&) {
@@ -531,11 +509,7 @@ bool votado(py::handle votados, py::handle id) {
 }
 
 void defineBrowserList(py::module_& m) {
-  py::dict ns;
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = "IniciaSelListArchivo";
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  py::object cls = type("IniciaSelListArchivo", py::make_tuple(m.attr("MenuList")), ns);
+  py::object cls = defineClass("IniciaSelListArchivo", py::make_tuple(m.attr("MenuList")));
   defInit(cls, &listInit, arg("list"), arg("enableWrapAround") = true);
   m.attr("IniciaSelListArchivo") = cls;
   m.def("IniciaSelListEntryArchivo", &rowEntry, arg("texto"), arg("imagen") = "Otros", arg("instalado") = false,

@@ -28,6 +28,9 @@ void defMethod(py::object cls, const char* name, F&& f, const Extra&... extra) {
   py::setattr(cls, name, cf);
 }
 
+// A Python class of the module deriving from `bases`, with the attributes in `ns`.
+py::object defineClass(const char* name, py::tuple bases, py::dict ns = py::dict());
+
 // A screen class deriving from `bases`, with its skin chosen by the makers' esHD() now, at
 // definition, and the title (escaped for XML) put in place of the skin's "%s".
 py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD,

@@ -334,20 +334,6 @@ void updateIcon(py::object self, py::object filename) {
   self.attr("picload").attr("startDecode")(filename);
 }
 
-// A method that overrides one of a Python base class (no pybind11 overload chain with it).
-template <typename F, typename... Extra>
-void defOverride(py::object cls, const char* name, F&& f, const Extra&... extra) {
-  py::setattr(cls, name, py::cpp_function(std::forward<F>(f), py::name(name), py::is_method(cls), extra...));
-}
-
-py::object plainClass(py::module_& m, const char* name, py::tuple bases) {
-  py::dict ns;
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = name;
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  return type(name, bases, ns);
-}
-
 }  // namespace
 
 void defineDetailsScreen(py::module_& m) {
@@ -391,7 +377,7 @@ void defineNewsScreen(py::module_& m) {
 }
 
 void definePreviewPicture(py::module_& m) {
-  py::object item = plainClass(m, "ImagenDescargaItem", py::make_tuple());
+  py::object item = defineClass("ImagenDescargaItem", py::make_tuple());
   defInit(item, [](py::object self, py::object url, py::object filename, py::object index, py::object error) {
     self.attr("url") = url;
     self.attr("filename") = filename;
@@ -400,7 +386,7 @@ void definePreviewPicture(py::module_& m) {
   }, arg("url") = "", arg("filename") = "", arg("index") = -1, arg("error") = false);
   m.attr("ImagenDescargaItem") = item;
 
-  py::object picture = plainClass(m, "ImagenDescarga", py::make_tuple(m.attr("Pixmap")));
+  py::object picture = defineClass("ImagenDescarga", py::make_tuple(m.attr("Pixmap")));
   defInit(picture, &pictureInit);
   defOverride(picture, "onShow", &pictureShow);
   defMethod(picture, "paintIconPixmapCB", &paintIconPixmapCB, arg("picInfo") = py::none());

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../core/files.hpp"
 #include "../core/install.hpp"
 #include "../core/server.hpp"
 #include "../core/stamp.hpp"

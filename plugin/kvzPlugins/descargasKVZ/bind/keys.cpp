@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/files.hpp"
 #include "../core/browser.hpp"
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"

@@ -25,16 +25,20 @@ std::string text(py::handle value) {
 
 std::string tr(const std::string& s) { return var("_")(s).cast<std::string>(); }
 
+py::object defineClass(const char* name, py::tuple bases, py::dict ns) {
+  ns["__module__"] = module().attr("__name__");
+  ns["__qualname__"] = name;
+  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
+  return type(name, bases, ns);
+}
+
 py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD,
                              const char* skinSD, const std::string* title) {
   py::dict ns;
-  ns["__module__"] = module().attr("__name__");
-  ns["__qualname__"] = name;
   bool hd = py::bool_(var("esHD")());
   std::string skin = hd ? skinHD : skinSD;
   ns["skin"] = title ? kvz::fillSkinTitle(skin, *title) : skin;
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  return type(name, bases, ns);
+  return defineClass(name, bases, ns);
 }
 
 namespace {

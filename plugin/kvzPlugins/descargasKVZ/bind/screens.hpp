@@ -30,4 +30,11 @@ void defInit(py::object cls, F&& f, const Extra&... extra) {
   py::setattr(cls, "__init__", cf);
 }
 
+// A method that overrides one of a Python base class: pybind11 cannot chain an overload onto a
+// function it did not make, so the method replaces it outright.
+template <typename F, typename... Extra>
+void defOverride(py::object cls, const char* name, F&& f, const Extra&... extra) {
+  py::setattr(cls, name, py::cpp_function(std::forward<F>(f), py::name(name), py::is_method(cls), extra...));
+}
+
 }  // namespace kvzpy

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "../core/files.hpp"
 #include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"

@@ -1,6 +1,6 @@
 // The update stamp file /etc/updates.txt: whether the server's updates are news, and storing
 // the stamp of the news the user has seen.
-#include "../core/server.hpp"
+#include "../core/files.hpp"
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"

@@ -1,6 +1,8 @@
 // Server client of the downloads module in plain C++: query assembly, catalogue and update
 // replies, the image information file, the skin-list refresh and the command-pipeline runner.
 #pragma once
+#include "files.hpp"
+#include "text.hpp"
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,17 +74,6 @@ UpdateReply splitUpdateReply(std::string_view reply);
 
 // Model code and model name from the image information file's text: "[code]name\n...".
 std::pair<std::string, std::string> parseModelInfo(std::string_view text);
-
-// Strict UTF-8 check (no overlong forms, surrogates or code points past U+10FFFF).
-bool validUtf8(std::string_view bytes);
-size_t countCodePoints(std::string_view utf8);
-
-// A whole file read as UTF-8 text with universal line ends; nothing when it cannot be opened or
-// read or is not valid UTF-8.
-std::optional<std::string> readTextFile(const std::string& path);
-
-// A text in single quotes for the shell, any single quote in it closed, escaped and reopened.
-std::string shellQuote(std::string_view text);
 
 // Runs one command line through /bin/sh and waits; gives its exit status (128 + signal for a
 // killed shell, -1 when the shell cannot be started).

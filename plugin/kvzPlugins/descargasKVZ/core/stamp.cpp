@@ -1,10 +1,5 @@
 #include "stamp.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 namespace kvz {
 
 namespace {
@@ -59,23 +54,6 @@ std::string formatStamp(const std::tm& t) {
   char buf[64];
   size_t n = std::strftime(buf, sizeof buf, "%d-%m-%Y %H:%M:%S", &t);
   return std::string(buf, n);
-}
-
-bool replaceFile(const std::string& path, std::string_view content) {
-  std::string temp = path + ".new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < content.size();) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace kvz

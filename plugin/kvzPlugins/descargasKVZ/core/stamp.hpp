@@ -13,8 +13,4 @@ std::optional<std::time_t> parseStamp(std::string_view text);
 // The stamp text of a broken-down local time.
 std::string formatStamp(const std::tm& t);
 
-// Replaces a file whole: writes a new file beside it and renames it into place, so a failed
-// write leaves the old content. False when anything failed.
-bool replaceFile(const std::string& path, std::string_view content);
-
 }  // namespace kvz

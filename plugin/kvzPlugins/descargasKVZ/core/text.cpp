@@ -121,4 +121,48 @@ std::string fillSkinTitle(std::string_view skin, std::string_view title) {
   return out;
 }
 
+bool validUtf8(std::string_view bytes) {
+  size_t i = 0, n = bytes.size();
+  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  while (i < n) {
+    unsigned char b = at(i);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      if (b == 0xE0) lo = 0xA0;  // overlong
+      if (b == 0xED) hi = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    if (at(i + 1) < lo || at(i + 1) > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if (at(i + k) < 0x80 || at(i + k) > 0xBF) return false;
+    i += len;
+  }
+  return true;
+}
+
+size_t countCodePoints(std::string_view utf8) {
+  size_t count = 0;
+  for (char c : utf8)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::string shellQuote(std::string_view text) {
+  return "'" + replaceAll(text, "'", "'\\''") + "'";
+}
+
 }  // namespace kvz
