@@ -40,6 +40,16 @@ def widget_order(screen):
     return [w.get("name") for w in sorted(root.iter("widget"), key=pos) if w.get("name")]
 
 
+def title_of(screen):
+    """The title the screen set, else the one its skin carries, else its class."""
+    if screen.title:
+        return screen.title
+    try:
+        return ET.fromstring(screen.skin).get("title") or type(screen).__name__
+    except (AttributeError, TypeError, ET.ParseError):
+        return type(screen).__name__
+
+
 def entry_texts(entry):
     out = []
     for part in entry[1:] if isinstance(entry, (list, tuple)) else []:
@@ -56,7 +66,7 @@ def entry_texts(entry):
 
 
 def draw(screen, width):
-    lines = ["=" * width, (screen.title or type(screen).__name__)[:width], "-" * width]
+    lines = ["=" * width, title_of(screen)[:width], "-" * width]
     if hasattr(screen, "retvalue"):
         lines.append("The GUI restarts now (TryQuitMainloop %r)." % (screen.retvalue,))
     text = getattr(screen, "text", None)
