@@ -5,17 +5,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import DownloadServer, Reply, ipk_of, png_of, tar_of  # noqa: E402
+from support import DownloadServer, Reply, catalogue_reply, ipk_of, png_of, record, tar_of  # noqa: E402
 
 NEWS_STAMP = "30-12-2026 18:00:00"
 SEEN_STAMP = "01-12-2026 09:00:00"
 NEWS = ("[*Skin Ocean HD*] New skin with a dark ocean theme\n"
         "[*Picons 19.2E*] Picons for every channel of the satellite\n"
         "[*Demo plug-in*] A small plug-in for the main menu\n")
-
-
-def record(**fields):
-    return "".join(".%s:|:%s:|:" % kv for kv in fields.items())
 
 
 PICONS = ["1_0_1_1_1_1_C00000_0_0_0.png", "1_0_1_2_1_1_C00000_0_0_0.png"]
@@ -56,9 +52,8 @@ class SampleCatalogue:
                       tamano=str(len(self.files[archivo])), idcat=idcat, nlikes=likes)
 
     def page(self, folders, entries):
-        return (".categorias:|:\n" + "\n".join(record(id=i, nombre=n, numero=c) for i, n, c in folders)
-                + "\n:|:.categoriasfin:|:\n" + "\n".join(self.entry_record(e) for e in entries)
-                + "\ncategoriasfin2:|:\n[*ok*]")
+        return catalogue_reply([record(id=i, nombre=n, numero=c) for i, n, c in folders],
+                               [self.entry_record(e) for e in entries])
 
     def details(self, eid):
         e = next((e for e in ENTRIES if e[0] == eid), None)

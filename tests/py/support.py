@@ -98,6 +98,18 @@ def wait_for(predicate, timeout=5.0):
     return predicate()
 
 
+# Catalogue replies: text records, and the page of folder and file sections the server sends.
+
+def record(**fields):
+    return "".join(".%s:|:%s:|:" % kv for kv in fields.items())
+
+
+def catalogue_reply(folders=(), files=()):
+    """A catalogue page: the folder records, then the file records, framed as the server does."""
+    return (".categorias:|:\n" + "\n".join(folders) + "\n:|:.categoriasfin:|:\n" + "\n".join(files)
+            + "\ncategoriasfin2:|:\n[*ok*]")
+
+
 # Entry files and pictures the tests and the sample catalogue build themselves.
 
 def tar_of(files, gz=False):

@@ -9,24 +9,19 @@ import pytest
 import enigma
 import Plugins.Extensions.morvaMenu.boxfacts as boxfacts
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, run_python
+from support import Reply, run_python, catalogue_reply as reply, record
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 CATS = "<Categories>"
 
 
 def folder(id, nombre, numero="3"):
-    return ".id:|:%s:|:.nombre:|:%s:|:.numero:|:%s:|:" % (id, nombre, numero)
+    return record(id=id, nombre=nombre, numero=numero)
 
 
 def entry(id, nombre, archivo, likes="5", carpeta="Skins"):
-    return (".id:|:%s:|:.nombre:|:%s:|:.carpeta:|:%s:|:.archivo:|:%s:|:.fecha:|:01-02-2024:|:.ndescargas:|:1234:|:"
-            ".tamano:|:1536:|:.idcat:|:3:|:.nlikes:|:%s:|:" % (id, nombre, carpeta, archivo, likes))
-
-
-def reply(folders=(), files=()):
-    return (".categorias:|:\n" + "\n".join(folders) + "\n:|:.categoriasfin:|:\n" + "\n".join(files)
-            + "\ncategoriasfin2:|:\n[*ok*]")
+    return record(id=id, nombre=nombre, carpeta=carpeta, archivo=archivo, fecha="01-02-2024", ndescargas="1234",
+                  tamano="1536", idcat="3", nlikes=likes)
 
 
 class Catalogue:

@@ -9,15 +9,11 @@ import pytest
 
 import enigma
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, run_python
+from support import Reply, run_python, record
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 KEY_TOTR = [("InfoArchivo", "widget without component", "key_totr")]   # a skin widget no code fills
 RULE = "-" * 91
-
-
-def record(**fields):
-    return "".join(".%s:|:%s:|:" % kv for kv in fields.items())
 
 
 def entry(id, nombre, archivo, likes):

@@ -5,23 +5,18 @@ import sys
 import pytest
 
 import enigma
-from support import Reply
+from support import Reply, catalogue_reply as reply, record
 
 CATS = "<Categories>"
 
 
 def folder(id, nombre, numero="3"):
-    return ".id:|:%s:|:.nombre:|:%s:|:.numero:|:%s:|:" % (id, nombre, numero)
+    return record(id=id, nombre=nombre, numero=numero)
 
 
 def entry(id, nombre, archivo, likes="5"):
-    return (".id:|:%s:|:.nombre:|:%s:|:.carpeta:|:Skins:|:.archivo:|:%s:|:.fecha:|:01-02-2024:|:.ndescargas:|:12:|:"
-            ".tamano:|:1536:|:.idcat:|:3:|:.nlikes:|:%s:|:" % (id, nombre, archivo, likes))
-
-
-def reply(folders=(), files=()):
-    return (".categorias:|:\n" + "\n".join(folders) + "\n:|:.categoriasfin:|:\n" + "\n".join(files)
-            + "\ncategoriasfin2:|:\n[*ok*]")
+    return record(id=id, nombre=nombre, carpeta="Skins", archivo=archivo, fecha="01-02-2024", ndescargas="12",
+                  tamano="1536", idcat="3", nlikes=likes)
 
 
 class Catalogue:

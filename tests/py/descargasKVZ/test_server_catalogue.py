@@ -3,7 +3,7 @@ import re
 
 import pytest
 
-from support import Reply
+from support import Reply, catalogue_reply as catalogue, record
 
 VERSION = "8.3.20261231"
 HOME, BACK, CATS = "<Home>", "<Back>", "<Categories>"
@@ -17,10 +17,6 @@ HOME_ROW, BACK_ROW, CATS_ROW = nav(HOME, "-1"), nav(BACK, "0"), nav(CATS, "-2")
 HOST_ROW = nav("<Enigma2 downloads>", "-3")
 
 
-def record(**fields):
-    return "".join(".%s:|:%s:|:" % kv for kv in fields.items())
-
-
 def folder(fid, nombre, numero="1"):
     return record(id=fid, nombre=nombre, numero=numero)
 
@@ -29,11 +25,6 @@ def entry(fid, nombre="T", carpeta="Skins", archivo="f.tar", fecha="01-02-2023",
           tamano="100", idcat="4", nlikes="2"):
     return record(id=fid, nombre=nombre, carpeta=carpeta, archivo=archivo, fecha=fecha,
                   ndescargas=ndescargas, tamano=tamano, idcat=idcat, nlikes=nlikes)
-
-
-def catalogue(folders=(), files=()):
-    return (".categorias:|:\n" + "\n".join(folders) + "\n:|:.categoriasfin:|:\n" + "\n".join(files) +
-            "\ncategoriasfin2:|:\n[*ok*]")
 
 
 def stamped(queries):
