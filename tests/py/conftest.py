@@ -32,8 +32,9 @@ def server():
     srv.close()
 
 
+# `session` does not exist until autostart makes it: a test that made it leaves no trace.
 _KVZ_STATE = ("URLXML", "USUARIOXML", "TimerGoUpdates", "TimerMirar", "actualizarTXT", "listaini",
-              "listacarpetas", "anteriorlistado", "valor_ordenar", "globalsession", "textoch")
+              "listacarpetas", "anteriorlistado", "valor_ordenar", "globalsession", "textoch", "session")
 
 
 @pytest.fixture
@@ -44,6 +45,9 @@ def kvz(server):
     saved_events = list(mod.updates_event)
     mod.URLXML = server.url
     yield mod
-    for n, v in saved.items():
-        setattr(mod, n, v)
+    for n in _KVZ_STATE:
+        if n in saved:
+            setattr(mod, n, saved[n])
+        elif hasattr(mod, n):
+            delattr(mod, n)
     mod.updates_event[:] = saved_events

@@ -2,10 +2,12 @@
 import http.server
 import importlib.util
 import io
+import json
 import os
 import subprocess
 import sys
 import tarfile
+import textwrap
 import threading
 import time
 import urllib.parse
@@ -89,13 +91,24 @@ def run_python(code, timeout=60, **env):
     return proc.returncode, proc.stdout, proc.stderr
 
 
-def wait_for(predicate, timeout=5.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        time.sleep(0.01)
-    return predicate()
+def skins_at_import(hd, body):
+    """Runs `body` in a fresh interpreter that imported the downloads module with the makers'
+    HD switch at `hd` (switched the other way afterwards: the skins keep their import-time
+    choice), with a session `s`; gives the JSON value that `body` printed last."""
+    code = textwrap.dedent("""
+        import json, os, xml.etree.ElementTree as ET
+        import Plugins.Extensions.morvaMenu.plugin as p
+        p.HD = %r
+        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
+        p.HD = not p.HD
+        from StartEnigma import Session
+        s = Session()
+        kvz.URLXML = "http://127.0.0.1:9/"
+    """) % hd + textwrap.dedent(body)
+    rc, out, err = run_python(code)
+    assert rc == 0, err
+    return json.loads(out.splitlines()[-1])
+
 
 
 # Catalogue replies: text records, and the page of folder and file sections the server sends.

@@ -136,21 +136,8 @@ def test_net_start(bg, server, reason, kwargs, key, requests_sent):
     assert requests(server) == requests_sent
 
 
-@pytest.fixture
-def no_session_var(bg):
-    """`session` does not exist until autostart makes it: leave the module as it was."""
-    kvz = bg[0]
-    had, old = hasattr(kvz, "session"), getattr(kvz, "session", None)
-    yield kvz
-    if had:
-        kvz.session = old
-    elif hasattr(kvz, "session"):
-        del kvz.session
-
-
-def test_autostart_registers_the_updates_source(no_session_var):
+def test_autostart_registers_the_updates_source(kvz):
     from StartEnigma import Session
-    kvz = no_session_var
     first, second = Session(), Session()
     kvz.autostart(1, session=first)
     assert not hasattr(kvz, "session") or kvz.session is not first

@@ -1,13 +1,12 @@
 """The notification bar (its slides, timing and ways out, its summary) and the update dialog,
 driven by key presses on the virtual clock."""
-import json
 import textwrap
 
 import pytest
 
 import enigma
 import Tools.Notifications as Notifications
-from support import run_python
+from support import skins_at_import
 
 INFO, STAMP = "/usr/bin/Veltro.info", "/etc/updates.txt"
 STORED, PENDING = "05-03-2024 17:42:09", "06-03-2024 08:00:00"
@@ -258,13 +257,7 @@ def test_go_updates_box_and_its_failure(env, monkeypatch):
     (False, "0,635", "1281,95", "400,325"),
 ])
 def test_skin_variants(hd, bar_pos, bar_size, dialog_size):
-    code = textwrap.dedent("""
-        import json, os, xml.etree.ElementTree as ET
-        import Plugins.Extensions.morvaMenu.plugin as p
-        p.HD = %r
-        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
-        from StartEnigma import Session
-        s = Session()
+    errors, bar, dialog = skins_at_import(hd, """
         s.open(kvz.chkUpdatesTira)
         s.open(kvz.chkUpdates)
         out = [s.skin_errors]
@@ -274,10 +267,7 @@ def test_skin_variants(hd, bar_pos, bar_size, dialog_size):
             out.append([root.get("name"), root.get("position"), root.get("size"), root.get("title"),
                         all(os.path.isfile(x) for x in pics), len(pics)])
         print(json.dumps(out))
-    """) % hd
-    rc, out, err = run_python(code)
-    assert rc == 0, err
-    errors, bar, dialog = json.loads(out.splitlines()[-1])
+    """)
     assert errors == []
     assert bar == ["chkUpdatesTira", bar_pos, bar_size, "veltro updates", True, 3]
     assert dialog == [None, "50,70", dialog_size, "New updates!", True, 1]

@@ -1,7 +1,5 @@
 """The browser screen opened through `main`: construction, skin, page loading and exit."""
-import json
 import os
-import textwrap
 import xml.etree.ElementTree as ET
 
 import pytest
@@ -9,7 +7,7 @@ import pytest
 import enigma
 import Plugins.Extensions.morvaMenu.boxfacts as boxfacts
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, run_python, catalogue_reply as reply, record
+from support import Reply, catalogue_reply as reply, record, skins_at_import
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 CATS = "<Categories>"
@@ -109,24 +107,13 @@ def test_skin_widgets_are_the_components(opened):
     (False, "1000,610", ("26,581", "35,29"), {"kvz": 8}),
 ])
 def test_skin_variants(hd, size, green, folders):
-    code = textwrap.dedent("""
-        import json, xml.etree.ElementTree as ET
-        import Plugins.Extensions.morvaMenu.plugin as p
-        p.HD = %r
-        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
-        p.HD = not p.HD
-        from StartEnigma import Session
-        s = Session()
-        kvz.URLXML = "http://127.0.0.1:9/"
+    errors, got_size, title, got_green, pics = skins_at_import(hd, """
         scr = s.open(kvz.descargasKVZ)
         root = ET.fromstring(kvz.descargasKVZ.skin)
         pics = [e.get("pixmap") for e in root if e.get("pixmap")]
         g = [e for e in root if e.get("name") == "img_green"][0]
         print(json.dumps([s.skin_errors, root.get("size"), root.get("title"), [g.get("position"), g.get("size")], pics]))
-    """) % hd
-    rc, out, err = run_python(code)
-    assert rc == 0, err
-    errors, got_size, title, got_green, pics = json.loads(out.splitlines()[-1])
+    """)
     assert errors == [] and got_size == size and title == "veltro Downloads" and tuple(got_green) == green
     count = {}
     for p in pics:

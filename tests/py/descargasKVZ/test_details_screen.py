@@ -1,15 +1,13 @@
 """The entry details screen against the local server: details text, vote state, likes bar,
 close codes back to the browser, and the preview picture fetched with the real wget."""
-import json
 import os
 import struct
-import textwrap
 
 import pytest
 
 import enigma
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, run_python, record
+from support import Reply, record, skins_at_import
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 KEY_TOTR = [("InfoArchivo", "widget without component", "key_totr")]   # a skin widget no code fills
@@ -314,15 +312,7 @@ def test_picture_widget_and_download_record(kvz, open_details):
     (False, "1170,610", ("550,125", "620,348", "logovelfs8.png"), "300,5"),
 ])
 def test_skin_variants(hd, size, area, track):
-    code = textwrap.dedent("""
-        import json, xml.etree.ElementTree as ET
-        import Plugins.Extensions.morvaMenu.plugin as p
-        p.HD = %r
-        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
-        p.HD = not p.HD
-        from StartEnigma import Session
-        s = Session()
-        kvz.URLXML = "http://127.0.0.1:9/"
+    errors, details_skin, news_skin = skins_at_import(hd, """
         class Parent: votados = ""
         s.open(kvz.InfoArchivo, Parent(), ["a.tar", "a3", "1", "A", 10, "01-02-2024", "0", 0, "1"])
         s.open(kvz.InfoArchivo2)
@@ -333,10 +323,7 @@ def test_skin_variants(hd, size, area, track):
             pics = [e.get("pixmap") for e in root.iter() if e.get("pixmap")]
             out.append([root.get("name"), root.get("position"), root.get("size"), root.get("title"), w, pics])
         print(json.dumps(out))
-    """) % hd
-    rc, out, err = run_python(code)
-    assert rc == 0, err
-    errors, details_skin, news_skin = json.loads(out.splitlines()[-1])
+    """)
     assert errors == [list(e) for e in KEY_TOTR]
     name, pos, got_size, title, widgets, pics = details_skin
     assert (name, pos, got_size, title) == ("InfoArchivo", "center,70", size, "veltro Downloads - 8.3.20261231")
