@@ -57,9 +57,12 @@ TEST(TextRules, AddressesDatesAndVersions) {
       {driverDate, "20230415", "15-04-2023"},
       {driverDate, "2023", "--2023"},
       {driverDate, "202304", "-04-2023"},
+      {driverDate, "2023\u20AC415", "15-\u20AC4-2023"},   // cut by characters, not bytes
+      {driverDate, "\u20AC\u20AC\u20AC\u20AC\u20AC", "-\u20AC-\u20AC\u20AC\u20AC\u20AC"},
       {imageDate, "2023-05-01", "01-05-2023"},
       {imageDate, "2023-05-01 (release)", "01-05-2023"},
       {imageDate, "", "--"},
+      {imageDate, "2023-\u00E9\u00E9-01 (\u00E9t\u00E9)", "01-\u00E9\u00E9-2023"},
       {[](const std::string& s) { return gstreamerVersion(s); }, "GStreamer 1.22.0 (GIT)", " 1.22.0 "},
       {[](const std::string& s) { return gstreamerVersion(s); }, "1.20.3", "1.20.3"},
   };

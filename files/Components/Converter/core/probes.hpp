@@ -73,6 +73,7 @@ std::string cleanNetText(std::string s);
 std::string driverDate(const std::string& yyyymmdd);     // DD-MM-YYYY
 std::string imageDate(const std::string& versionText);   // first word, YYYY-MM-DD to DD-MM-YYYY
 std::string gstreamerVersion(std::string s);
-// Slice of a text as the host interpreter cuts one: out-of-range parts are empty.
+// Slice of a UTF-8 text as the host interpreter cuts one, by characters: a character is never
+// split, and out-of-range parts are empty.
 std::string slice(const std::string& s, size_t from, size_t to);
 }  // namespace vsi

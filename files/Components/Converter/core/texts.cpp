@@ -62,8 +62,15 @@ std::string cleanNetText(std::string s) {
 }
 
 std::string slice(const std::string& s, size_t from, size_t to) {
-  if (from >= s.size() || to <= from) return "";
-  return s.substr(from, to - from);
+  auto offset = [&s](size_t chars) {  // where character `chars` begins, or the end
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars-- == 0) break;
+    return i;
+  };
+  if (to <= from) return "";
+  size_t begin = offset(from);
+  return s.substr(begin, offset(to) - begin);
 }
 
 std::string driverDate(const std::string& d) {
