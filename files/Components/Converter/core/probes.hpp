@@ -17,7 +17,8 @@ struct CpuRecord {
 };
 using CpuSample = std::vector<CpuRecord>;
 
-// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line.
+// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line: a word
+// that is no whole number, a negative counter, or a total that 64 bits cannot hold.
 CpuSample parseCpuSample(const std::string& stat);
 CpuSample readCpuSample(const std::string& path = "/proc/stat");
 
