@@ -39,6 +39,29 @@ TEST(BoxTemperature, SensorFilesInTheirOrder) {
   }
 }
 
+TEST(BoxTemperature, AFailingLabelEndsTheUnitKeepingItsParts) {
+  struct Case { const char* fails; const char* want; };
+  const Case cases[] = {
+      {"Processor", "System: 45\xC2\xB0" "C"},
+      {"System", ""},              // the processor file is not read then
+      {"CPU", "System: 45\xC2\xB0" "CProcessor: 52\xC2\xB0" "C"},
+  };
+  fs::path root = fs::temp_directory_path() / ("vsi-label-" + std::to_string(::getpid()));
+  for (const char* rel : {"sensors/temp0/value", "fp/temp_sensor_avs"}) {
+    fs::create_directories((root / "proc/stb" / rel).parent_path());
+    std::ofstream(root / "proc/stb" / rel) << (rel[0] == 's' ? "45\n" : "52\n");
+  }
+  for (const auto& c : cases) {
+    const Label label = [&](const char* w) -> std::optional<std::string> {
+      if (std::string(w) == c.fails) return std::nullopt;
+      return std::string(w);
+    };
+    EXPECT_EQ(boxTemperature(label, root.string()), c.want) << c.fails;
+    EXPECT_EQ(thermalTemperature("47512\n", label), std::string(c.fails) == "CPU" ? "" : "CPU: 47.5\xC2\xB0" "C");
+  }
+  fs::remove_all(root);
+}
+
 TEST(ThermalZone, MillidegreesWithOneDecimal) {
   struct Case { const char* content; const char* want; };
   const Case cases[] = {

@@ -122,14 +122,26 @@ std::string getTempSensor() {
 }
 
 std::string getTemperatura() {
-  std::string cret;
+  // Each source fails on its own: what an earlier one made stays, and the next one is asked.
+  vsi::Label label = [](const char* word) -> std::optional<std::string> {
+    try {
+      return tr(word);
+    } catch (py::error_already_set&) {
+    } catch (py::cast_error&) {
+    }
+    return std::nullopt;
+  };
+  std::string cret = vsi::boxTemperature(label);
   try {
-    vsi::Label label = [](const char* word) { return tr(word); };
-    cret = vsi::boxTemperature(label);
     if (cret.empty()) {
       std::string reading = py::str(var("getTempSensor")());
-      if (reading != "0" && !reading.empty()) cret = tr("System") + ": " + reading + "\xC2\xB0" "C";
+      auto shown = reading != "0" && !reading.empty() ? label("System") : std::nullopt;
+      if (shown) cret = *shown + ": " + reading + "\xC2\xB0" "C";
     }
+  } catch (py::error_already_set&) {
+  } catch (py::cast_error&) {
+  }
+  try {
     if (cret.empty() && py::bool_(var("fileExists")(vsi::kThermalZone))) {
       if (auto content = vsi::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
     }

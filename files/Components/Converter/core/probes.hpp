@@ -58,9 +58,10 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 
 namespace vsi {
 // ---- temperature ----------------------------------------------------------------------------
-// Gives the shown form of a label ("System", "Processor", "CPU"); asked only for a part that
-// is made, since looking a label up costs more than reading the sensors.
-using Label = std::function<std::string(const char*)>;
+// Gives the shown form of a label ("System", "Processor", "CPU"), or nothing when the lookup
+// fails, which ends the unit that asked like a bad sensor file. Asked only for a part that is
+// made, since looking a label up costs more than reading the sensors.
+using Label = std::function<std::optional<std::string>(const char*)>;
 // The box's own sensor files below `root` (a test folder; "" on the receiver): System part
 // (temp0, else fp/temp_sensor) and Processor part (fp/temp_sensor_avs); "" when none reads.
 std::string boxTemperature(const Label& label, const std::string& root = "");

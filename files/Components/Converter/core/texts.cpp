@@ -14,7 +14,9 @@ std::optional<std::string> sensorPart(const std::string& content, const Label& l
   auto n = parseWhole(removeAll(content, "\n"));
   if (!n) return std::nullopt;
   if (*n <= 0) return std::string();
-  return label(word) + ": " + removeAll(removeAll(content, "\n"), " ") + kDegreeC;
+  auto shown = label(word);
+  if (!shown) return std::nullopt;
+  return *shown + ": " + removeAll(removeAll(content, "\n"), " ") + kDegreeC;
 }
 }  // namespace
 
@@ -51,7 +53,9 @@ std::string thermalTemperature(const std::string& content, const Label& label) {
   if (!n || *n <= 0) return "";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", double(*n) / 1000.0);
-  return label("CPU") + ": " + removeAll(removeAll(buf, "\n"), " ") + kDegreeC;
+  auto shown = label("CPU");
+  if (!shown) return "";
+  return *shown + ": " + removeAll(removeAll(buf, "\n"), " ") + kDegreeC;
 }
 
 std::string cleanNetText(std::string s) {
