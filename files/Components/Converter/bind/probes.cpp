@@ -16,7 +16,10 @@ py::object getMemoria() {
   }
 }
 
-std::string humanizer(long long size, int ndec) { return vsi::humanizer(size, ndec); }
+// Any ndec that does not equal 0 (1, 1.5, None) asks for two decimals.
+std::string humanizer(long long size, py::object ndec) {
+  return vsi::humanizer(size, ndec.equal(py::int_(0)) ? 0 : 2);
+}
 
 std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormido) {
   std::string label = txtini;
@@ -176,7 +179,7 @@ void defineProbes(py::module_& m) {
   m.def("devDiskInfo", &devDiskInfo, py::arg("ruta") = "/", py::arg("txtini") = "", py::arg("sidormido") = false);
   m.def("hddDormido", &hddDormido);
   m.def("choiceshdd", &choiceshdd);
-  m.def("Humanizer", &humanizer, py::arg("size"), py::arg("ndec") = 2);
+  m.def("Humanizer", &humanizer, py::arg("size"), py::arg("ndec") = py::int_(2));
   m.def("getTemperatura", &getTemperatura);
   m.def("getTempSensor", &getTempSensor);
   m.def("CurrTemp", &currTemp);
