@@ -121,6 +121,21 @@ def test_system_dates_of_short_texts(vsi, driver, image, dates):
     assert vsi.velSysInfo("System").text.split("\n")[2] == dates
 
 
+@pytest.mark.parametrize("driver,image,dates", [
+    ("2023€415", "2023-€5-01 (build 7)", "Drivers: 15-€4-2023 • Enigma: 01-€5-2023"),
+    ("€€€€€", "ññññ-ñ", "Drivers: -€-€€€€ • Enigma: -ñ-ññññ"),
+])
+def test_system_dates_cut_by_characters(vsi, driver, image, dates):
+    import boxbranding
+    from Components.About import about
+    boxbranding.values["getDriverDate"], about.values["getImageVersionString"] = driver, image
+    text = vsi.velSysInfo("System").text
+    assert text.split("\n")[2] == dates
+    with open("/tmp/oeainfo", encoding="utf-8") as f:
+        assert f.read() == text
+    assert vsi.velSysInfo("System").text == text          # read back from the cache
+
+
 @pytest.mark.parametrize("cores,speed,head", [
     ("4", ["1503", "1503 MHz"], "CPU: Brahma B15 (1503 MHz) x 4"),
     (4, ["1503", "1.5 GHz", "x"], "CPU: Brahma B15 (1.5 GHz) x 4"),

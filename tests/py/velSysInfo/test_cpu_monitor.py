@@ -44,6 +44,10 @@ def test_pollx_shares(vsi, first, second, shares):
      [["cpu", 55, 46]] + [["cpu%d" % i, 15, 6] for i in range(4)]),
     (stat("cpu 1 2 3 4 5", "cpu0 1 2 x 4 5", "cpu1 1 2 3 4 5"), [["cpu", 15, 6]]),  # stops at a bad line
     (stat("cpu 1 2 3 4", "cpu0 1 2 3 4 5"), []),                                     # no I/O-wait column
+    # counters no kernel writes end the reading: negative ones, or a total beyond 64 bits
+    (stat("cpu 1 2 3 4 5", "cpu0 1 2 -3 4 5", "cpu1 1 2 3 4 5"), [["cpu", 15, 6]]),
+    (stat("cpu 1 2 3 4 5", "cpu0 %d 1 0 0 0" % (2**63 - 1), "cpu1 1 2 3 4 5"), [["cpu", 15, 6]]),
+    (stat("cpu %d 0 0 1 0" % (2**63 - 2)), [["cpu", 2**63 - 1, 2**63 - 2]]),
     (" cpu 1 2 3 4 5\nxcpu 1 2 3 4 5\ncpufreq 1 2 3 4 5\n", [["cpufreq", 15, 6]]),  # "cpu" at the start only
     ("", []),
 ])

@@ -125,6 +125,10 @@ def test_choiceshdd(vsi):
     ((1536,), {}, "1.50 Kb"),
     ((1536, 0), {}, "1 Kb"),
     ((), {"size": 2199023255552, "ndec": 1}, "2048.00 Gb"),
+    ((1536, 1.5), {}, "1.50 Kb"),        # any ndec that is not 0 gives two decimals
+    ((1536, None), {}, "1.50 Kb"),
+    ((1536, 0.0), {}, "1 Kb"),
+    ((1536,), {"ndec": False}, "1 Kb"),
 ])
 def test_Humanizer_arguments(vsi, args, kwargs, text):
     assert vsi.Humanizer(*args, **kwargs) == text

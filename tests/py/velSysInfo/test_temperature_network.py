@@ -42,6 +42,28 @@ def test_temperature_sources(vsi, files, registry, text):
     assert vsi.velSysInfo("Temperature").text == text
 
 
+@pytest.mark.parametrize("fails,files,registry,text", [
+    # the first unit keeps what it had made, and the later sources are still asked
+    ("Processor", {TEMP0: "45\n", AVS: "52\n", ZONE: "47512\n"}, [60], "System: 45°C"),
+    ("Processor", {AVS: "52\n"}, [60], "System: 60°C"),
+    ("System", {TEMP0: "45\n", AVS: "52\n", ZONE: "47512\n"}, [60], "CPU: 47.5°C"),
+    ("CPU", {ZONE: "47512\n"}, [], ""),
+])
+def test_temperature_label_lookup_fails(vsi, monkeypatch, fails, files, registry, text):
+    from Components.Sensors import sensors
+    for path, content in files.items():
+        put_new_file(path, content)
+    sensors.temperatures = registry
+
+    def translate(word):
+        if word == fails:
+            raise LookupError(word)
+        return word
+    monkeypatch.setattr(vsi, "_", translate)
+    assert vsi.getTemperatura() == text
+    assert vsi.velSysInfo("Temperature").text == text
+
+
 @pytest.mark.parametrize("registry,mean,reading", [
     ([44, 50], 47.0, "47"), ([44.6, 45.8], 45.2, "45"), ([60], 60.0, "60"), ([70, 70, 40], 70.0, "70"),
     ([], 0.1, "0"), ([0, 0], 0.1, "0"), ([0.1, 30], 30.0, "30"), ([47.9], 47.9, "47"),

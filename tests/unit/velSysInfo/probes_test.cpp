@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -15,7 +16,12 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
   const Case cases[] = {
       {"cpu  10 1 5 80 4 0 0 0 0 0\ncpu0 5 0 2 40 3\nintr 5 6\n", {{"cpu", 100, 16}, {"cpu0", 50, 7}}},
       {"cpu 1 2 3 4 5 6 7 8 9 10 11 12\n", {{"cpu", 78, 69}}},            // however many columns
-      {"cpu 1 2 3 4 5\ncpu0 1 2 -3 4 5\n", {{"cpu", 15, 6}, {"cpu0", 9, 0}}},  // a sign is a number
+      {"cpu 1 2 3 4 5\ncpu0 1 +2 3 4 5\n", {{"cpu", 15, 6}, {"cpu0", 15, 6}}},  // a plus sign is a number
+      // counters the kernel never writes end the reading, so that no figure can overflow
+      {"cpu 1 2 3 4 5\ncpu0 1 2 -3 4 5\ncpu1 1 2 3 4 5\n", {{"cpu", 15, 6}}},
+      {"cpu 1 2 3 4 5\ncpu0 9223372036854775807 1 0 0 0\n", {{"cpu", 15, 6}}},
+      {"cpu 4611686018427387904 4611686018427387904 0 0 0\n", {}},
+      {"cpu 9223372036854775806 0 0 1 0\n", {{"cpu", LLONG_MAX, LLONG_MAX - 1}}},  // the largest total
       {"cpu 1 2 3 4 5\ncpu0 1 2 3x 4 5\ncpu1 1 2 3 4 5\n", {{"cpu", 15, 6}}},
       {"cpu 1 2 3 4\n", {}},
       {"cpu\n", {}},
@@ -50,6 +56,9 @@ TEST(CpuUsage, SharesAgainstThePreviousSample) {
       {"total went back", {{"cpu", 500, 100}}, {{"cpu", 400, 150}}, {{1, true}}},
       {"busy beyond total", {{"cpu", 100, 0}}, {{"cpu", 110, 50}}, {{100.0, false}}},
       {"empty new sample", {{"cpu", 1, 1}}, {}, {}},
+      // a previous sample set from the host side: differences beyond range still give a share
+      {"differences beyond range", {{"cpu", -LLONG_MAX, 0}}, {{"cpu", LLONG_MAX, LLONG_MAX}}, {{50.0, false}}},
+      {"busy difference beyond range", {{"cpu", 0, LLONG_MIN}}, {{"cpu", 100, LLONG_MAX}}, {{100.0, false}}},
   };
   for (const auto& c : cases) {
     auto got = usageShares(c.prev, c.curr);

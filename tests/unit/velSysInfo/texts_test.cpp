@@ -39,6 +39,29 @@ TEST(BoxTemperature, SensorFilesInTheirOrder) {
   }
 }
 
+TEST(BoxTemperature, AFailingLabelEndsTheUnitKeepingItsParts) {
+  struct Case { const char* fails; const char* want; };
+  const Case cases[] = {
+      {"Processor", "System: 45\xC2\xB0" "C"},
+      {"System", ""},              // the processor file is not read then
+      {"CPU", "System: 45\xC2\xB0" "CProcessor: 52\xC2\xB0" "C"},
+  };
+  fs::path root = fs::temp_directory_path() / ("vsi-label-" + std::to_string(::getpid()));
+  for (const char* rel : {"sensors/temp0/value", "fp/temp_sensor_avs"}) {
+    fs::create_directories((root / "proc/stb" / rel).parent_path());
+    std::ofstream(root / "proc/stb" / rel) << (rel[0] == 's' ? "45\n" : "52\n");
+  }
+  for (const auto& c : cases) {
+    const Label label = [&](const char* w) -> std::optional<std::string> {
+      if (std::string(w) == c.fails) return std::nullopt;
+      return std::string(w);
+    };
+    EXPECT_EQ(boxTemperature(label, root.string()), c.want) << c.fails;
+    EXPECT_EQ(thermalTemperature("47512\n", label), std::string(c.fails) == "CPU" ? "" : "CPU: 47.5\xC2\xB0" "C");
+  }
+  fs::remove_all(root);
+}
+
 TEST(ThermalZone, MillidegreesWithOneDecimal) {
   struct Case { const char* content; const char* want; };
   const Case cases[] = {
@@ -57,9 +80,12 @@ TEST(TextRules, AddressesDatesAndVersions) {
       {driverDate, "20230415", "15-04-2023"},
       {driverDate, "2023", "--2023"},
       {driverDate, "202304", "-04-2023"},
+      {driverDate, "2023\u20AC415", "15-\u20AC4-2023"},   // cut by characters, not bytes
+      {driverDate, "\u20AC\u20AC\u20AC\u20AC\u20AC", "-\u20AC-\u20AC\u20AC\u20AC\u20AC"},
       {imageDate, "2023-05-01", "01-05-2023"},
       {imageDate, "2023-05-01 (release)", "01-05-2023"},
       {imageDate, "", "--"},
+      {imageDate, "2023-\u00E9\u00E9-01 (\u00E9t\u00E9)", "01-\u00E9\u00E9-2023"},
       {[](const std::string& s) { return gstreamerVersion(s); }, "GStreamer 1.22.0 (GIT)", " 1.22.0 "},
       {[](const std::string& s) { return gstreamerVersion(s); }, "1.20.3", "1.20.3"},
   };

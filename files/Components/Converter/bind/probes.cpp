@@ -16,7 +16,10 @@ py::object getMemoria() {
   }
 }
 
-std::string humanizer(long long size, int ndec) { return vsi::humanizer(size, ndec); }
+// Any ndec that does not equal 0 (1, 1.5, None) asks for two decimals.
+std::string humanizer(long long size, py::object ndec) {
+  return vsi::humanizer(size, ndec.equal(py::int_(0)) ? 0 : 2);
+}
 
 std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormido) {
   std::string label = txtini;
@@ -122,14 +125,26 @@ std::string getTempSensor() {
 }
 
 std::string getTemperatura() {
-  std::string cret;
+  // Each source fails on its own: what an earlier one made stays, and the next one is asked.
+  vsi::Label label = [](const char* word) -> std::optional<std::string> {
+    try {
+      return tr(word);
+    } catch (py::error_already_set&) {
+    } catch (py::cast_error&) {
+    }
+    return std::nullopt;
+  };
+  std::string cret = vsi::boxTemperature(label);
   try {
-    vsi::Label label = [](const char* word) { return tr(word); };
-    cret = vsi::boxTemperature(label);
     if (cret.empty()) {
       std::string reading = py::str(var("getTempSensor")());
-      if (reading != "0" && !reading.empty()) cret = tr("System") + ": " + reading + "\xC2\xB0" "C";
+      auto shown = reading != "0" && !reading.empty() ? label("System") : std::nullopt;
+      if (shown) cret = *shown + ": " + reading + "\xC2\xB0" "C";
     }
+  } catch (py::error_already_set&) {
+  } catch (py::cast_error&) {
+  }
+  try {
     if (cret.empty() && py::bool_(var("fileExists")(vsi::kThermalZone))) {
       if (auto content = vsi::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
     }
@@ -164,7 +179,7 @@ void defineProbes(py::module_& m) {
   m.def("devDiskInfo", &devDiskInfo, py::arg("ruta") = "/", py::arg("txtini") = "", py::arg("sidormido") = false);
   m.def("hddDormido", &hddDormido);
   m.def("choiceshdd", &choiceshdd);
-  m.def("Humanizer", &humanizer, py::arg("size"), py::arg("ndec") = 2);
+  m.def("Humanizer", &humanizer, py::arg("size"), py::arg("ndec") = py::int_(2));
   m.def("getTemperatura", &getTemperatura);
   m.def("getTempSensor", &getTempSensor);
   m.def("CurrTemp", &currTemp);

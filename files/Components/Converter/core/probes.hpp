@@ -17,7 +17,8 @@ struct CpuRecord {
 };
 using CpuSample = std::vector<CpuRecord>;
 
-// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line.
+// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line: a word
+// that is no whole number, a negative counter, or a total that 64 bits cannot hold.
 CpuSample parseCpuSample(const std::string& stat);
 CpuSample readCpuSample(const std::string& path = "/proc/stat");
 
@@ -57,9 +58,10 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 
 namespace vsi {
 // ---- temperature ----------------------------------------------------------------------------
-// Gives the shown form of a label ("System", "Processor", "CPU"); asked only for a part that
-// is made, since looking a label up costs more than reading the sensors.
-using Label = std::function<std::string(const char*)>;
+// Gives the shown form of a label ("System", "Processor", "CPU"), or nothing when the lookup
+// fails, which ends the unit that asked like a bad sensor file. Asked only for a part that is
+// made, since looking a label up costs more than reading the sensors.
+using Label = std::function<std::optional<std::string>(const char*)>;
 // The box's own sensor files below `root` (a test folder; "" on the receiver): System part
 // (temp0, else fp/temp_sensor) and Processor part (fp/temp_sensor_avs); "" when none reads.
 std::string boxTemperature(const Label& label, const std::string& root = "");
@@ -73,6 +75,7 @@ std::string cleanNetText(std::string s);
 std::string driverDate(const std::string& yyyymmdd);     // DD-MM-YYYY
 std::string imageDate(const std::string& versionText);   // first word, YYYY-MM-DD to DD-MM-YYYY
 std::string gstreamerVersion(std::string s);
-// Slice of a text as the host interpreter cuts one: out-of-range parts are empty.
+// Slice of a UTF-8 text as the host interpreter cuts one, by characters: a character is never
+// split, and out-of-range parts are empty.
 std::string slice(const std::string& s, size_t from, size_t to);
 }  // namespace vsi

@@ -14,7 +14,9 @@ std::optional<std::string> sensorPart(const std::string& content, const Label& l
   auto n = parseWhole(removeAll(content, "\n"));
   if (!n) return std::nullopt;
   if (*n <= 0) return std::string();
-  return label(word) + ": " + removeAll(removeAll(content, "\n"), " ") + kDegreeC;
+  auto shown = label(word);
+  if (!shown) return std::nullopt;
+  return *shown + ": " + removeAll(removeAll(content, "\n"), " ") + kDegreeC;
 }
 }  // namespace
 
@@ -51,7 +53,9 @@ std::string thermalTemperature(const std::string& content, const Label& label) {
   if (!n || *n <= 0) return "";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", double(*n) / 1000.0);
-  return label("CPU") + ": " + removeAll(removeAll(buf, "\n"), " ") + kDegreeC;
+  auto shown = label("CPU");
+  if (!shown) return "";
+  return *shown + ": " + removeAll(removeAll(buf, "\n"), " ") + kDegreeC;
 }
 
 std::string cleanNetText(std::string s) {
@@ -62,8 +66,15 @@ std::string cleanNetText(std::string s) {
 }
 
 std::string slice(const std::string& s, size_t from, size_t to) {
-  if (from >= s.size() || to <= from) return "";
-  return s.substr(from, to - from);
+  auto offset = [&s](size_t chars) {  // where character `chars` begins, or the end
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars-- == 0) break;
+    return i;
+  };
+  if (to <= from) return "";
+  size_t begin = offset(from);
+  return s.substr(begin, offset(to) - begin);
 }
 
 std::string driverDate(const std::string& d) {
