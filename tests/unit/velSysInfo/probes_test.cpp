@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "probes.hpp"
@@ -107,17 +103,4 @@ TEST(DiskUsage, TextFromTheFigures) {
   auto root = statDisk("/");
   ASSERT_TRUE(root);
   EXPECT_GT(root->blocks, 0u);
-}
-
-TEST(CacheFile, ReplacedWholeOrNotAtAll) {
-  char dir[] = "/tmp/vsi-cache-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  std::string path = std::string(dir) + "/oeainfo";
-  ASSERT_TRUE(writeFileAtomic(path, "first text, rather long"));
-  ASSERT_TRUE(writeFileAtomic(path, "B \xE2\x80\xA2 2"));
-  EXPECT_EQ(readFile(path).value_or("?"), "B \xE2\x80\xA2 2");
-  EXPECT_FALSE(writeFileAtomic(std::string(dir) + "/missing/oeainfo", "x"));
-  std::string cmd = "test $(ls -A " + std::string(dir) + " | wc -l) -eq 1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << "no scratch file left behind";
-  std::system(("rm -rf " + std::string(dir)).c_str());
 }

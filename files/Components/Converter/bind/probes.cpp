@@ -131,7 +131,7 @@ std::string getTemperatura() {
       if (reading != "0" && !reading.empty()) cret = tr("System") + ": " + reading + "\xC2\xB0" "C";
     }
     if (cret.empty() && py::bool_(var("fileExists")(vsi::kThermalZone))) {
-      if (auto content = vsi::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
+      if (auto content = fileio::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
     }
   } catch (py::error_already_set&) {
   } catch (py::cast_error&) {
