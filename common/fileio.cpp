@@ -71,10 +71,9 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, std::string_view content) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string stem = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." +
-                     path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  size_t name = path.rfind('/') + 1;  // 0 without a folder part
+  std::string folder = name == 0 ? "." : name == 1 ? "/" : path.substr(0, name - 1);
+  std::string stem = path.substr(0, name) + "." + path.substr(name) + ".";  // hidden, beside it
 
   struct stat old {};
   bool keepMode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
