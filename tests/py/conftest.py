@@ -6,7 +6,7 @@ import sys
 import pytest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from support import DownloadServer  # noqa: E402
+from support import UNREADABLE_KINDS, DownloadServer, make_unreadable  # noqa: E402
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 KVZ_MODULE = "Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ"
@@ -23,6 +23,16 @@ def clean_system():
     import Plugins.Extensions.morvaMenu.tlane as tlane
     tlane.calls.clear()
     yield
+
+
+@pytest.fixture(params=UNREADABLE_KINDS)
+def unreadable(request):
+    """`unreadable(path)` makes a path present but unreadable; a test that uses it runs once with
+    a folder there and once with a file whose first read fails with EIO."""
+    def make(path):
+        make_unreadable(path, request.param)
+    make.kind = request.param
+    return make
 
 
 @pytest.fixture

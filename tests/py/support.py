@@ -172,6 +172,26 @@ def pump(max_virtual_ms=30000, step_ms=100):
         spent += step_ms
 
 
+UNREADABLE_KINDS = ("folder", "eio")
+
+
+def make_unreadable(path, kind):
+    """Leaves `path` present but unreadable: a folder there, or ("eio") a file that opens and whose
+    first read fails with EIO, as on a flash media error. The latter is this process's memory file
+    bound over the path: its offset 0 is never mapped. The bind is dropped by the next reset."""
+    if kind == "folder":
+        if os.path.lexists(path) and not os.path.isdir(path):
+            os.unlink(path)
+        os.makedirs(path, exist_ok=True)
+        return
+    if not os.path.exists(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        open(path, "wb").close()
+    subprocess.run(["mount", "--bind", "/proc/%d/mem" % os.getpid(), path], check=True)
+    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
+        f.write(path + "\n")
+
+
 def read(path):
     with open(path) as f:
         return f.read()

@@ -185,6 +185,10 @@ def test_entry_installed_before_leaves_the_list_alone(kvz, site, browser):
     site.add("new.tar", tar_of({"usr/share/new/f": b"1"}))
     with open(UPDATED, "w") as f:
         f.write("old\nother\n")
+    os.chmod(UPDATED, 0o600)
+    with open("/etc/victim", "w") as f:
+        f.write("precious")
+    os.symlink("/etc/victim", UPDATED + ".new")        # a name the rewrite must not use
     stamp = os.stat(UPDATED).st_ino
     session, screen = browser()
     select(screen, "old.tar")
@@ -198,6 +202,9 @@ def test_entry_installed_before_leaves_the_list_alone(kvz, site, browser):
     drive(screen, lambda: not screen.bloqueado)
     with open(UPDATED) as f:
         assert f.read() == "old\nother\nnew\n"
+    assert os.stat(UPDATED).st_mode & 0o777 == 0o600
+    with open("/etc/victim") as f:
+        assert f.read() == "precious"
 
 
 def failure_block(name):

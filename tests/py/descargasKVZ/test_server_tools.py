@@ -1,10 +1,12 @@
 """Skin-list download (real wget, mv, cp), picon folder search and the pipeline runner."""
 import glob
 import os
+import shutil
 import stat
+import textwrap
 
 import pytest
-from support import read, write
+from support import read, run_python, write
 
 MENU = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/"
 INSTALLED, DOWNLOAD = MENU + "skin_list.conf", "/tmp/skin_list.conf"
@@ -66,21 +68,51 @@ def test_skin_list_untouched_by_a_failed_download(skins, server, served):
     assert os.path.exists(DOWNLOAD) == (served is not None)
 
 
-def test_skin_list_kept_when_the_backup_move_fails(skins, monkeypatch):
-    write(INSTALLED, "old list\n#end\n")
-    fake_command(monkeypatch, "mv", "exit 1")
-    skins.descargaArchivo()
-    assert read(INSTALLED) == "old list\n#end\n"
-    assert backups() == []
+OLD, NEW = "old list\n#end\n", "skinA\nskinB\n#end\n"
 
 
-def test_skin_list_restored_when_the_copy_fails(skins, monkeypatch):
-    write(INSTALLED, "old list\n#end\n")
-    # A copy that dies half-way, leaving a broken file behind.
-    fake_command(monkeypatch, "cp", 'printf partial > "$2"; exit 1')
+def stand_ins(monkeypatch, at, how):
+    """cp, mv and rm first on the search path, counting their runs together: run number `at`
+    fails ("fail"), or leaves a cut copy and fails ("cut"), or kills the process named by
+    $VICTIM after a cut copy ("die-cut") or after the real command ("die-after")."""
+    os.makedirs("/tmp/fakebin", exist_ok=True)
+    write("/tmp/fakebin/count", "0")
+    for name in ("cp", "mv", "rm"):
+        real = shutil.which(name)
+        fake_command(monkeypatch, name, f"""n=$(($(cat /tmp/fakebin/count) + 1)); echo $n > /tmp/fakebin/count
+[ "$n" = {at} ] || exec {real} "$@"
+case {how} in *cut) [ {name} = cp ] && head -c 6 "$1" > "$2" ;; die-after) {real} "$@" ;; esac
+case {how} in die-*) kill -9 "$VICTIM" ;; esac
+exit 1""")
+
+
+@pytest.mark.parametrize("at", [2, 3, 4])
+@pytest.mark.parametrize("how", ["fail", "cut"])
+def test_skin_list_kept_whole_when_a_step_fails(skins, monkeypatch, at, how):
+    write(INSTALLED, OLD)
+    stand_ins(monkeypatch, at, how)
     skins.descargaArchivo()
-    assert read(INSTALLED) == "old list\n#end\n"
-    assert backups() == []
+    assert read(INSTALLED) == OLD
+    assert [n for n in os.listdir(MENU) if n.startswith("skin_list")] == ["skin_list.conf"]
+
+
+@pytest.mark.parametrize("at", [1, 2, 3, 4])
+@pytest.mark.parametrize("how", ["die-cut", "die-after"])
+def test_skin_list_never_missing_or_cut_when_killed(server, monkeypatch, at, how):
+    server.files["screenshd/skin_list.conf"] = NEW.encode()
+    write(INSTALLED, OLD)
+    stand_ins(monkeypatch, at, how)
+    rc, _, err = run_python(textwrap.dedent("""
+        import os
+        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
+        kvz.URLXML = %r
+        os.environ["VICTIM"] = str(os.getpid())
+        kvz.descargaArchivo()
+    """ % server.url))
+    assert rc in (0, -9), err
+    assert read(INSTALLED) in (OLD, NEW)
+    if read(INSTALLED) == NEW:
+        assert [read(b) for b in backups()] == [OLD]
 
 
 def test_skin_list_unreadable_download_fails_to_the_caller(skins, server):

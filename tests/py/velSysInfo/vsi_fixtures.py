@@ -71,3 +71,8 @@ def widget(keyword, source=None):
     xml = '<widget source="src" render="Label"><convert type="velSysInfo">%s</convert></widget>' % keyword
     renderer, (converter,) = applyWidget(xml, {"src": source if source is not None else Source()})
     return renderer, converter
+
+
+def replaceable(target):
+    """Lets the existing `target` (/proc/meminfo, say) be replaced, by a scratch copy of its folder."""
+    _overlay(os.path.dirname(target))

@@ -163,12 +163,14 @@ const std::string kWget =
 const std::string kInstalled = kSkinListInstalled;
 const std::string kBackup = std::string(kSkinListBackup) + "1700000000";
 
-TEST(RefreshSkinList, ReplacesTheInstalledListThroughABackup) {
+const std::string kFresh = kInstalled + ".new";
+
+TEST(RefreshSkinList, CopiesABackupAndRenamesTheNewListOverTheOld) {
   FakeSkinIo fake;
   fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
   refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup, "rm -f " + kInstalled,
-                                         "cp /tmp/skin_list.conf " + kInstalled));
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp " + kInstalled + " " + kBackup,
+                                         "cp /tmp/skin_list.conf " + kFresh, "mv " + kFresh + " " + kInstalled));
 }
 
 TEST(RefreshSkinList, InstallsWithoutBackupWhenNoListYet) {
@@ -176,7 +178,8 @@ TEST(RefreshSkinList, InstallsWithoutBackupWhenNoListYet) {
   fake.files = {{kSkinListDownload, true}};
   fake.downloaded = "x #end inside a line";
   refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp /tmp/skin_list.conf " + kInstalled));
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp /tmp/skin_list.conf " + kFresh,
+                                         "mv " + kFresh + " " + kInstalled));
 }
 
 TEST(RefreshSkinList, TouchesNothingForAMissingOrIncompleteDownload) {
@@ -198,21 +201,25 @@ TEST(RefreshSkinList, TouchesNothingForAMissingOrIncompleteDownload) {
   EXPECT_THAT(unreadable.commands, ElementsAre(kRm, kWget));
 }
 
-TEST(RefreshSkinList, FailedBackupMoveKeepsTheOldList) {
-  FakeSkinIo fake;
-  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
-  fake.status = {{"mv ", 1}};
-  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup));
-}
-
-TEST(RefreshSkinList, FailedCopyPutsTheBackupBack) {
-  FakeSkinIo fake;
-  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
-  fake.status = {{"cp ", 1}};
-  refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "mv " + kInstalled + " " + kBackup, "rm -f " + kInstalled,
-                                         "cp /tmp/skin_list.conf " + kInstalled, "mv " + kBackup + " " + kInstalled));
+TEST(RefreshSkinList, AFailedStepLeavesTheListAndRemovesWhatItMade) {
+  const std::string backup = "cp " + kInstalled + " " + kBackup, copy = "cp /tmp/skin_list.conf " + kFresh,
+                    rename = "mv " + kFresh + " " + kInstalled;
+  const std::string dropFresh = "rm -f " + kFresh, dropBackup = "rm -f " + kBackup;
+  struct Case { std::string failing; std::vector<std::string> after; };
+  const Case cases[] = {
+      {backup, {backup, dropFresh, dropBackup}},
+      {copy, {backup, copy, dropFresh, dropBackup}},
+      {rename, {backup, copy, rename, dropFresh, dropBackup}},
+  };
+  for (const auto& c : cases) {
+    FakeSkinIo fake;
+    fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+    fake.status = {{c.failing, 1}};
+    refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
+    std::vector<std::string> want = {kRm, kWget};
+    want.insert(want.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(fake.commands, want) << c.failing;
+  }
 }
 
 TEST(RefreshSkinList, QuotesTheBaseAddressForTheShell) {

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "files.hpp"
 #include "stamp.hpp"
 
 using namespace kvz;
@@ -26,19 +21,4 @@ TEST(FormatStamp, DayFirstWithSeconds) {
   std::tm t{};
   t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 4, t.tm_sec = 9;
   EXPECT_EQ(formatStamp(t), "05-03-2024 07:04:09");
-}
-
-TEST(ReplaceFile, WritesWholeAndKeepsTheOldFileOnFailure) {
-  auto dir = std::filesystem::temp_directory_path() / ("stamp_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto path = (dir / "updates.txt").string();
-  ASSERT_TRUE(replaceFile(path, "01-01-2024 00:00:00"));
-  ASSERT_TRUE(replaceFile(path, "02-01-2024 00:00:00"));
-  EXPECT_EQ(readTextFile(path), "02-01-2024 00:00:00");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
-  EXPECT_FALSE(replaceFile((dir / "missing" / "x").string(), "y"));  // no folder: nothing written
-  std::ofstream(path, std::ios::binary) << "\xff\xfe";
-  EXPECT_EQ(readTextFile(path), std::nullopt);                       // not text: unreadable
-  EXPECT_EQ(readTextFile((dir / "none").string()), std::nullopt);
-  std::filesystem::remove_all(dir);
 }

@@ -117,16 +117,3 @@ TEST(DiskUsage, TextFromTheFigures) {
   ASSERT_TRUE(root);
   EXPECT_GT(root->blocks, 0u);
 }
-
-TEST(CacheFile, ReplacedWholeOrNotAtAll) {
-  char dir[] = "/tmp/vsi-cache-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  std::string path = std::string(dir) + "/oeainfo";
-  ASSERT_TRUE(writeFileAtomic(path, "first text, rather long"));
-  ASSERT_TRUE(writeFileAtomic(path, "B \xE2\x80\xA2 2"));
-  EXPECT_EQ(readFile(path).value_or("?"), "B \xE2\x80\xA2 2");
-  EXPECT_FALSE(writeFileAtomic(std::string(dir) + "/missing/oeainfo", "x"));
-  std::string cmd = "test $(ls -A " + std::string(dir) + " | wc -l) -eq 1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << "no scratch file left behind";
-  std::system(("rm -rf " + std::string(dir)).c_str());
-}

@@ -143,7 +143,7 @@ std::string cpuUsage(py::object self) {
 std::string systemText() {
   const char* cache = "/tmp/oeainfo";
   if (py::bool_(var("fileExists")(cache))) {
-    auto content = vsi::readFile(cache);
+    auto content = fileio::readFile(cache);
     if (!content) throw py::value_error("cache unreadable");
     return *content;
   }
@@ -154,14 +154,14 @@ std::string systemText() {
   std::string driversdate = vsi::driverDate(text(var("getDriverDate")()));
   t += "Drivers: " + driversdate + kBullet;
   t += "Enigma: " + vsi::imageDate(text(about.attr("getImageVersionString")()));
-  if (!vsi::writeFileAtomic(cache, t)) throw py::value_error("cache not written");
+  if (!fileio::replaceFile(cache, t)) throw py::value_error("cache not written");
   return t;
 }
 
 std::string chipsetText() {
   const char* cache = "/tmp/oeainfoc";
   if (py::bool_(var("fileExists")(cache))) {
-    auto content = vsi::readFile(cache);
+    auto content = fileio::readFile(cache);
     if (!content) throw py::value_error("cache unreadable");
     return *content;
   }
@@ -172,14 +172,14 @@ std::string chipsetText() {
   if (loscores != "0" && loscores != "1" && !loscores.empty()) t += " x " + loscores;
   try {
     var("system")("uname -m >/tmp/typecpu");
-    auto tipo = vsi::readFile("/tmp/typecpu");
+    auto tipo = fileio::readFile("/tmp/typecpu");
     if (!tipo) throw py::value_error("no machine type");
     var("system")("rm -f /tmp/typecpu");
     if (!tipo->empty()) t += kBullet + *tipo;
   } catch (py::error_already_set&) {
   } catch (py::value_error&) {
   }
-  if (!vsi::writeFileAtomic(cache, t)) throw py::value_error("cache not written");
+  if (!fileio::replaceFile(cache, t)) throw py::value_error("cache not written");
   return t;
 }
 

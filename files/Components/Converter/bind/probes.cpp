@@ -146,7 +146,7 @@ std::string getTemperatura() {
   }
   try {
     if (cret.empty() && py::bool_(var("fileExists")(vsi::kThermalZone))) {
-      if (auto content = vsi::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
+      if (auto content = fileio::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
     }
   } catch (py::error_already_set&) {
   } catch (py::cast_error&) {

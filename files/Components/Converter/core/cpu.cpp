@@ -33,7 +33,7 @@ CpuSample parseCpuSample(const std::string& stat) {
 }
 
 CpuSample readCpuSample(const std::string& path) {
-  auto text = readFile(path);
+  auto text = fileio::readFile(path);
   return text ? parseCpuSample(*text) : CpuSample{};
 }
 

@@ -2,8 +2,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
@@ -52,33 +50,4 @@ std::string diskUsageText(const DiskStats& st, const std::string& label, const s
 }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) return std::nullopt;
-  return ss.str();
-}
-
-bool writeFileAtomic(const std::string& path, const std::string& content) {
-  std::string tmp = path + ".new." + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f << content;
-    f.flush();
-    if (!f) {
-      f.close();
-      ::unlink(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
-}
 }  // namespace vsi

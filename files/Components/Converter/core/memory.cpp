@@ -28,7 +28,7 @@ Memory parseMeminfo(const std::string& meminfo) {
 }
 
 Memory readMeminfo(const std::string& path) {
-  auto text = readFile(path);
+  auto text = fileio::readFile(path);
   return text ? parseMeminfo(*text) : Memory{};
 }
 }  // namespace vsi

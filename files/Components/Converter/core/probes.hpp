@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio.hpp"  // the one whole-file reader and rewrite
+
 namespace vsi {
 
 // ---- processor counters -------------------------------------------------------------------
@@ -51,9 +53,6 @@ std::string diskUsageText(const DiskStats& st, const std::string& label, const s
 
 // ---- files ----------------------------------------------------------------------------------
 bool fileExists(const std::string& path);
-std::optional<std::string> readFile(const std::string& path);
-// Writes a new file beside `path` and renames it into place, so readers never see a part.
-bool writeFileAtomic(const std::string& path, const std::string& content);
 }  // namespace vsi
 
 namespace vsi {

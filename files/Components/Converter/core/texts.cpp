@@ -27,8 +27,8 @@ std::string boxTemperature(const Label& label, const std::string& root) {
   const std::string avs = root + "/proc/stb/fp/temp_sensor_avs";
   // One unit: a file that cannot be read or does not hold a number ends it where it stands.
   std::optional<std::string> text = std::string();
-  if (fileExists(temp0)) text = readFile(temp0);
-  else if (fileExists(fp)) text = readFile(fp);
+  if (fileExists(temp0)) text = fileio::readFile(temp0);
+  else if (fileExists(fp)) text = fileio::readFile(fp);
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "System");
@@ -36,7 +36,7 @@ std::string boxTemperature(const Label& label, const std::string& root) {
     cret += *part;
   }
   if (!fileExists(avs)) return cret;
-  text = readFile(avs);
+  text = fileio::readFile(avs);
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "Processor");

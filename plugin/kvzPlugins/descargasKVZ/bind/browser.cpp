@@ -1,8 +1,10 @@
 // The catalogue browser: its list widget and row builder, the screen class with its
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
+#include <algorithm>
 #include <climits>
 
 #include "../core/browser.hpp"
+#include "../core/files.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 #include "screens.hpp"
@@ -125,47 +127,26 @@ void pontitulo(py::object self) {
   self.attr("setTitle")(tr("veltro Downloads") + " :: " + text(modelo[py::int_(1)]));
 }
 
+// An unreadable or undecodable list must not keep the browser from opening: no marks then.
 void readInstalled(py::object self) {
   py::list names;
   std::string path = std::string(kPluginDir) + "updated.txt";
-  // An unreadable or undecodable list must not keep the browser from opening: no marks then.
-  try {
-    if (pathExists(path)) {
-      py::object f = py::module_::import("builtins").attr("open")(path, "r", arg("encoding") = "utf-8");
-      try {
-        for (py::handle line : f) {
-          std::string name = kvz::replaceAll(kvz::replaceAll(line.cast<std::string>(), "\n", ""), "\r", "");
-          py::str value(name);
-          if (py::len(value) >= 3) names.append(value);
-        }
-      } catch (...) {
-        f.attr("close")();
-        throw;
+  if (pathExists(path)) {
+    if (auto content = kvz::readTextFile(path)) {
+      for (size_t start = 0; start < content->size();) {
+        size_t end = std::min(content->find('\n', start), content->size());
+        py::str line(content->substr(start, end - start));
+        if (py::len(line) >= 3) names.append(line);
+        start = end + 1;
       }
-      f.attr("close")();
     }
-  } catch (py::error_already_set&) {
-    names = py::list();
   }
   self.attr("instalados") = names;
 }
 
 void readVoted(py::object self) {
-  py::object votados = py::str("");
-  try {
-    if (pathExists("/etc/dszv")) {
-      py::object f = py::module_::import("builtins").attr("open")("/etc/dszv", "r", arg("encoding") = "utf-8");
-      try {
-        votados = f.attr("read")();
-      } catch (...) {
-        f.attr("close")();
-        throw;
-      }
-      f.attr("close")();
-    }
-  } catch (py::error_already_set&) {
-    votados = py::str("");  // unreadable or undecodable: nothing counts as voted
-  }
+  std::string votados;  // unreadable or undecodable: nothing counts as voted
+  if (pathExists("/etc/dszv")) votados = kvz::readTextFile("/etc/dszv").value_or("");
   self.attr("votados") = votados;
 }
 

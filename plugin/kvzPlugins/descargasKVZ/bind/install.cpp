@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../core/files.hpp"
+#include "fileio.hpp"
 #include "../core/install.hpp"
 #include "../core/server.hpp"
 #include "../core/stamp.hpp"
@@ -232,7 +232,7 @@ void recordInstalled(py::handle self, const std::string& name) {
   instalados.attr("append")(entry);
   std::string content;
   for (py::handle n : instalados) content += text(n) + "\n";
-  kvz::replaceFile(kvz::kInstalledList, content);  // a failed rewrite keeps the old list
+  fileio::replaceFile(kvz::kInstalledList, content);  // a failed rewrite keeps the old list
 }
 
 void step5(py::handle self, const Fila& f) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/files.hpp"
+#include "fileio.hpp"
 #include "../core/browser.hpp"
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"
@@ -215,7 +215,7 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   self.attr("votados") = votados;
   // The server has counted the vote: it counts here too even when the file cannot be written;
   // a later screen then allows one more vote, the best the file allows.
-  if (!kvz::replaceFile(kVotedFile, votados)) var("wlog")("dszv no guardado (Error)");
+  if (!fileio::replaceFile(kVotedFile, votados)) var("wlog")("dszv no guardado (Error)");
   self.attr("actualizadatolista")("si", id);
   widget(self, "listaA").attr("moveToIndex")(index);
   std::string thanks = tr("Like") + " - " + str(row[py::int_(3)]);

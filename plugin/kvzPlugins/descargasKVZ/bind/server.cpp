@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fileio.hpp"
 #include "../core/files.hpp"
 #include "../core/server.hpp"
 #include "../core/text.hpp"
@@ -130,10 +131,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
 // --- Update list -------------------------------------------------------------------------
 
 void storeUpdateText(const std::string& texto) {
-  std::ofstream out(kLastUpdatesFile, std::ios::binary | std::ios::trunc);
-  out << texto;
-  out.close();
-  if (out) return;
+  if (fileio::replaceFile(kLastUpdatesFile, texto)) return;
   std::ofstream(kUrlLog, std::ios::app) << "error\n";
   var("wlog")("lastupdates.txt no guardado (Error)");
 }

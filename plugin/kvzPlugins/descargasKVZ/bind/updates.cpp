@@ -1,5 +1,6 @@
 // The update stamp file /etc/updates.txt: whether the server's updates are news, and storing
 // the stamp of the news the user has seen.
+#include "fileio.hpp"
 #include "../core/files.hpp"
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"
@@ -27,7 +28,7 @@ void guardatxt(py::object valor) {
   py::object pending = module().attr("actualizarTXT");
   if (valor.is_none() && (pending.is_none() || py::len(py::str(pending)) == 0)) return;
   std::string stamp = py::str(valor.is_none() ? pending : valor);
-  if (!kvz::replaceFile(kStampFile, stamp)) {
+  if (!fileio::replaceFile(kStampFile, stamp)) {
     var("wlog")("updates.txt no guardado (Error)");
     return;
   }

@@ -217,16 +217,18 @@ void refreshSkinList(std::string_view baseUrl, const SkinListIo& io) {
          ";chmod 755 " + download);
   if (!io.exists(download)) return;
   if (!contains(io.readText(download), "#end")) return;
-  std::string backup;
+  // The list is never moved away nor written in place: the new one is copied beside it and
+  // renamed over it, so a cut at any point leaves the menu the old list or the new one whole.
+  std::string backup, fresh = installed + ".new";
+  auto undo = [&] {
+    io.run("rm -f " + fresh);
+    if (!backup.empty()) io.run("rm -f " + backup);
+  };
   if (io.exists(installed)) {
     backup = kSkinListBackup + std::to_string(io.now());
-    // Without a backup the old list must stay where it is.
-    if (io.run("mv " + installed + " " + backup) != 0) return;
-    io.run("rm -f " + installed);
+    if (io.run("cp " + installed + " " + backup) != 0) return undo();
   }
-  // A failed copy would leave the menu without a list: put the old one back.
-  if (io.run("cp " + download + " " + installed) != 0 && !backup.empty())
-    io.run("mv " + backup + " " + installed);
+  if (io.run("cp " + download + " " + fresh) != 0 || io.run("mv " + fresh + " " + installed) != 0) undo();
 }
 
 std::vector<std::string> splitStages(std::string_view orden) {
