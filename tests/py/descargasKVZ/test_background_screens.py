@@ -121,6 +121,18 @@ def test_keys_step_by_hand_and_cancel_a_pending_close(env):
     assert session.current_dialog is None and armed(kvz.TimerGoUpdates) == 3600
 
 
+def test_a_bar_replaced_by_the_next_one_never_acts_again(env):
+    kvz, session, heard = env
+    old = open_bar(kvz, session)
+    enigma.mainloop.advance(10 * 1000)
+    new = open_bar(kvz, session)                       # the old bar goes through RemovePopup
+    assert new is not old and closings(session, old) == [(old, ())]
+    assert not any(t.isActive() for t in (old.timerRoll, old.timerClose, old.timerBlink))
+    enigma.mainloop.advance(80 * 1000)                 # the new bar rolls twice and closes itself
+    assert session.dialog_stack == [] and len(closings(session, new)) == 1
+    assert len(closings(session, old)) == 1 and armed(kvz.TimerGoUpdates) == 3600
+
+
 @pytest.mark.parametrize("case,key,presses,mirar,go,listeners,stored", [
     ("menu", "1", ["menu"], None, None, [], STORED),
     ("exit, Yes", "1", ["back", "ok"], None, 7200, [], STORED),
