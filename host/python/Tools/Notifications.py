@@ -24,12 +24,13 @@ def AddNotification(screen, *args, **kwargs):
 
 
 def RemovePopup(id):
-    """Drops what is pending under `id` and closes a screen of that id that is on top."""
+    """Drops what is pending under `id` and closes a screen of that id that is open."""
     pending[:] = [p for p in pending if p[0] != id]
     for nid, screen in list(shown):
-        if nid == id and screen.session is not None and screen.session.current_dialog is screen:
+        if nid == id:
             shown.remove((nid, screen))
-            screen.close()
+            if screen.session is not None and screen.session.current_dialog is screen:
+                screen.close()
 
 
 def deliver(to=None):

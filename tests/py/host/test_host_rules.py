@@ -115,8 +115,11 @@ def _timer(screen):
 
 
 def _console(screen):
-    assert screen.container.execute("true") == 0
+    # the command ends only when told, after its screen has closed
+    assert screen.container.execute("while [ ! -e /tmp/go ]; do sleep 0.01; done") == 0
+
     def turn():
+        open("/tmp/go", "w").close()
         while screen.container.running():
             enigma.mainloop.advance(10)
     return turn
