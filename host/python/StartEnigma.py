@@ -3,7 +3,8 @@
 Opening a screen lays it out from its skin (XML): a malformed skin fails the open; a skin
 widget without a component, and a component that no skin widget names, are skin errors,
 printed and kept in `skin_errors` as (screen class, problem, name), and the open goes on.
-Closing is delayed to the next turn of the main loop, as on the receiver."""
+Closing is delayed to the next turn of the main loop, as on the receiver; a closed screen
+never acts again (see enigma._check_alive)."""
 import xml.etree.ElementTree as ET
 
 import enigma
@@ -109,10 +110,12 @@ class Session:
                 break
         else:
             return
-        if screen.shown:
-            screen.hide()
+        screen.hide()
         for fn in list(screen.onClose):
             fn()
+        screen._closed = True
+        if getattr(screen, "summary", None) is not None:
+            screen.summary._closed = True
         self.closed.append((screen, retval))
         if callback is not None:
-            callback(*retval)
+            enigma._call_back([callback], *retval, what="answer of a dialog")

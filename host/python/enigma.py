@@ -77,6 +77,36 @@ class MainLoop:
 mainloop = MainLoop()
 
 
+class ClosedScreenError(AssertionError):
+    """A closed screen, or a widget of one, was made to act."""
+
+
+_faults = []    # every ClosedScreenError raised, kept even when the caller swallowed it
+
+
+def _closed_screen(obj):
+    """The closed screen that `obj` (a bound callback, a screen or a widget) belongs to, or None."""
+    owner = getattr(obj, "__self__", obj)
+    screen = getattr(owner, "_screen", None) or owner
+    return screen if getattr(screen, "_closed", False) else None
+
+
+def _check_alive(obj, what):
+    """On the receiver a closed screen never acts again: whatever makes one act is a fault, raised
+    here and kept in `_faults`, so that the test that caused it fails even when it was caught."""
+    screen = _closed_screen(obj)
+    if screen is not None:
+        fault = ClosedScreenError("%s on %s, which is closed" % (what, type(screen).__name__))
+        _faults.append(str(fault))
+        raise fault
+
+
+def _call_back(listeners, *args, what="callback"):
+    for fn in list(listeners):
+        _check_alive(fn, what)
+        fn(*args)
+
+
 class eTimer:
     def __init__(self):
         self.callback = []
@@ -105,8 +135,7 @@ class eTimer:
             self._active = False
         else:
             mainloop._arm(self, self._interval)
-        for fn in list(self.callback):
-            fn()
+        _call_back(self.callback, what="timer")
 
 
 class eSize:
@@ -271,8 +300,7 @@ class ePicLoad:
                 w, h = max(1, round(w * factor)), max(1, round(h * factor))
             self._data = gPixmap(path, kind, w, h)
         info = "%s\n%d\n%d" % (path, found[1], found[2]) if found else ""
-        for fn in list(self.PictureData):
-            fn(info)
+        _call_back(self.PictureData, info, what="picture decoded")
 
     def getData(self):
         return self._data
@@ -319,6 +347,8 @@ class eConsoleAppContainer:
                 pass
 
     def _poll(self):
+        if self._proc is None:       # ended while its last callback failed
+            return False
         for entry in list(self._pipes):
             pipe, listeners = entry
             while True:
@@ -330,15 +360,14 @@ class eConsoleAppContainer:
                     pipe.close()
                     self._pipes.remove(entry)
                     break
-                for fn in list(listeners):
-                    fn(data)
+                _call_back(listeners, data, what="console output")
         if self._pipes or self._proc.poll() is None:
             return True
         code = self._proc.returncode
         self._proc = None
         _live.discard(self)
-        for fn in list(self.appClosed):
-            fn(code if code >= 0 else 128 - code)   # as the shell reports a killed command
+        _call_back(self.appClosed, code if code >= 0 else 128 - code,   # as the shell reports a killed command
+                   what="console end")
         return False
 
 
@@ -356,4 +385,5 @@ def _reset():
             pipe.close()
         container._proc, container._pipes = None, []
     _live.clear()
+    _faults.clear()
     mainloop.__init__()

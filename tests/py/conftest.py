@@ -23,6 +23,9 @@ def clean_system():
     import Plugins.Extensions.morvaMenu.tlane as tlane
     tlane.calls.clear()
     yield
+    # A closed screen that acted fails the test that made it act, even where the module caught it.
+    faults, enigma._faults[:] = list(enigma._faults), []
+    assert not faults, faults
 
 
 @pytest.fixture(params=UNREADABLE_KINDS)

@@ -1,8 +1,26 @@
-class ActionMap:
-    """Key bindings of a screen: action name -> callable, for the contexts given.
+"""Key maps of screens, and the host's keymap that turns a key into actions.
 
-    The stand-in's keymap names each key by its action ("ok", "back", "green", "0", ...), so a
-    key press is the action of the same name in whatever context binds it."""
+A key of the remote control gives an action only in the contexts that carry it: "ok" is "ok" in
+OkCancelActions and WizardActions, the exit key ("back") is "back" in WizardActions and "cancel"
+in OkCancelActions and MsgBoxActions. A key map takes a key only through a context it lists."""
+_DIRECTIONS = {k: k for k in ("up", "down", "left", "right")}
+
+# context -> {key: action}
+KEYMAP = {
+    "OkCancelActions": {"ok": "ok", "back": "cancel"},
+    "MsgBoxActions": {"ok": "ok", "back": "cancel"},
+    "WizardActions": dict(_DIRECTIONS, ok="ok", back="back"),
+    "DirectionActions": dict(_DIRECTIONS),
+    "ColorActions": {k: k for k in ("red", "green", "yellow", "blue")},
+    "NumberActions": {str(n): str(n) for n in range(10)},
+    "MenuActions": {"menu": "menu"},
+    "EPGSelectActions": {"info": "info"},
+    "InfobarActions": {},
+}
+
+
+class ActionMap:
+    """Key bindings of a screen: action name -> callable, for the contexts given."""
 
     def __init__(self, contexts=None, actions=None, prio=0):
         self.contexts = contexts or []
@@ -19,8 +37,15 @@ class ActionMap:
     def setDisable(self):
         self.enabled = False
 
-    def binds(self, action):
-        return self.enabled and action in self.actions
+    def lookup(self, key):
+        """(context, action) through which this map takes `key`, or None."""
+        if not self.enabled:
+            return None
+        for context in self.contexts:
+            action = KEYMAP.get(context, {}).get(key)
+            if action is not None and action in self.actions:
+                return context, action
+        return None
 
     def action(self, context, action):
         self.actions[action]()
@@ -48,10 +73,10 @@ class HelpableActionMap(ActionMap):
 
 def dispatch(screen, key):
     """Hands a key to the screen's key maps as the host does: lowest prio number first and, at
-    equal priority, the map registered first that binds the key. Returns whether one took it."""
+    equal priority, the map registered first that takes the key. Returns whether one took it."""
     maps = [m for m in screen.values() if isinstance(m, ActionMap)] if isinstance(screen, dict) else []
     for m in sorted(maps, key=lambda m: m.prio):   # stable: insertion order at equal prio
-        if m.binds(key):
-            context = next((c for c in m.contexts), "")
-            return m.action(context, key)
+        found = m.lookup(key)
+        if found is not None:
+            return m.action(*found)
     return False

@@ -1,3 +1,4 @@
+import enigma
 from Components.GUIComponent import GUIComponent
 
 
@@ -18,12 +19,17 @@ class MenuList(GUIComponent):
         self.selection_enabled = True
 
     def setList(self, list):
+        # The host's list keeps its index on new entries, moved back inside them when they are
+        # fewer, and reports the selection as changed.
+        self._act("setList")
         self.list = list
         if self.l is not None:
             self.l.setList(list)
-        self.index = 0
+        self.index = max(0, min(self.index, len(list) - 1))
+        self._changed()
 
     def selectionEnabled(self, enabled):
+        self._act("selectionEnabled")
         self.selection_enabled = bool(enabled)
 
     def getCurrent(self):
@@ -33,12 +39,12 @@ class MenuList(GUIComponent):
         return self.index
 
     def moveToIndex(self, index):
+        self._act("moveToIndex")
         self.index = index
         self._changed()
 
     def _changed(self):
-        for fn in list(self.onSelectionChanged):
-            fn()
+        enigma._call_back(self.onSelectionChanged, what="selection change")
 
     def _move(self, step, wrap):
         if not self.list:

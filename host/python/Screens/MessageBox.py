@@ -4,6 +4,7 @@ ok answers the selected choice (True for the boxes without choices), back answer
 up/down/left/right move the choice of a yes/no box; a timed-out box answers its default."""
 import enigma
 from Components.ActionMap import ActionMap
+from Components.Label import _text
 from Screens.Screen import Screen
 
 
@@ -14,7 +15,7 @@ class MessageBox(Screen):
                  default=True, enable_input=True, msgBoxID=None, picon=None, simple=False,
                  list=None, timeout_default=None, title=None):
         super().__init__(session)
-        self.text, self.type, self.timeout, self.default = text, type, timeout, default
+        self.text, self.type, self.timeout, self.default = _text(text), type, timeout, default
         self.timeout_default = timeout_default
         if title:
             self.setTitle(title)
@@ -28,7 +29,7 @@ class MessageBox(Screen):
         self.answered = False
         if enable_input:
             self["actions"] = ActionMap(["MsgBoxActions", "DirectionActions"], {
-                "ok": self.ok, "back": self.cancel, "up": self.up, "down": self.down,
+                "ok": self.ok, "cancel": self.cancel, "up": self.up, "down": self.down,
                 "left": self.up, "right": self.down}, -1)
         self.timer = enigma.eTimer()
         self.timer.callback.append(self.timeoutCallback)

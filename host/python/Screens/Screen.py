@@ -1,5 +1,9 @@
+import enigma
+
+
 class Screen(dict):
-    """A host screen: a registry of widgets by skin name, hook lists, a title and a help list."""
+    """A host screen: a registry of widgets by skin name, hook lists, a title and a help list.
+    Once the session has closed it (`_closed`), neither it nor its widgets may act again."""
 
     def __init__(self, session, parent=None, enableHelp=False):
         super().__init__()
@@ -13,15 +17,26 @@ class Screen(dict):
         self.helpList = []
         self.title = ""
         self.shown = False
+        self._closed = False
         self.skinName = self.__class__.__name__
 
+    def __setitem__(self, name, value):
+        from Components.GUIComponent import GUIComponent
+        if isinstance(value, GUIComponent):
+            value._screen = self
+        super().__setitem__(name, value)
+
     def setTitle(self, title):
+        enigma._check_alive(self, "setTitle")
         self.title = title
 
     def getTitle(self):
         return self.title
 
     def show(self):
+        enigma._check_alive(self, "show")
+        if self.shown:
+            return
         self.shown = True
         for fn in list(self.onShow):
             fn()
@@ -29,6 +44,9 @@ class Screen(dict):
             widget.onShow()
 
     def hide(self):
+        enigma._check_alive(self, "hide")
+        if not self.shown:
+            return
         self.shown = False
         for fn in list(self.onHide):
             fn()

@@ -7,4 +7,4 @@ class SoftwareManagerScreen(Screen):
     def __init__(self, session, *args, **kwargs):
         super().__init__(session)
         self.args, self.kwargs = args, kwargs
-        self["actions"] = ActionMap(["OkCancelActions"], {"back": self.close}, -1)
+        self["actions"] = ActionMap(["OkCancelActions"], {"cancel": self.close}, -1)

@@ -1,8 +1,9 @@
 """Stand-in of the host's notification queue: screens queued by id and opened with the session.
 
 The host opens what is pending on the next turn of the main loop once a session is there
-(`session`), or when `deliver(session)` is called. A pending entry is replaced by a new one of
-the same id. A test makes queueing fail by setting `fail` to an exception."""
+(`session`), or when `deliver(session)` is called. Adding never replaces anything, not even an
+entry of the same id: that is the job of `RemovePopup`. A test makes queueing fail by setting
+`fail` to an exception."""
 import enigma
 
 pending = []        # [id, screen class, args, kwargs], oldest first
@@ -14,7 +15,6 @@ fail = None
 def AddNotificationWithID(id, screen, *args, **kwargs):
     if fail is not None:
         raise fail
-    pending[:] = [p for p in pending if p[0] != id]
     pending.append([id, screen, args, kwargs])
     enigma.mainloop.call_soon(deliver)
 

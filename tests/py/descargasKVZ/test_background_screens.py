@@ -121,13 +121,25 @@ def test_keys_step_by_hand_and_cancel_a_pending_close(env):
     assert session.current_dialog is None and armed(kvz.TimerGoUpdates) == 3600
 
 
+def test_a_bar_replaced_by_the_next_one_never_acts_again(env):
+    kvz, session, heard = env
+    old = open_bar(kvz, session)
+    enigma.mainloop.advance(10 * 1000)
+    new = open_bar(kvz, session)                       # the old bar goes through RemovePopup
+    assert new is not old and closings(session, old) == [(old, ())]
+    assert not any(t.isActive() for t in (old.timerRoll, old.timerClose, old.timerBlink))
+    enigma.mainloop.advance(80 * 1000)                 # the new bar rolls twice and closes itself
+    assert session.dialog_stack == [] and len(closings(session, new)) == 1
+    assert len(closings(session, old)) == 1 and armed(kvz.TimerGoUpdates) == 3600
+
+
 @pytest.mark.parametrize("case,key,presses,mirar,go,listeners,stored", [
     ("menu", "1", ["menu"], None, None, [], STORED),
-    ("cancel, Yes", "1", ["cancel", "ok"], None, 7200, [], STORED),
-    ("cancel, no answer for 6 s", "1", ["cancel", 6], None, 7200, [], STORED),
-    ("cancel, No", "1", ["cancel", "down", "ok"], 43200, None, [False, True], PENDING),
-    ("cancel, key 2", "2", ["cancel"], None, None, [], STORED),
-    ("cancel, key 0", "0", ["cancel"], None, None, [], STORED),
+    ("exit, Yes", "1", ["back", "ok"], None, 7200, [], STORED),
+    ("exit, no answer for 6 s", "1", ["back", 6], None, 7200, [], STORED),
+    ("exit, No", "1", ["back", "down", "ok"], 43200, None, [False, True], PENDING),
+    ("exit, key 2", "2", ["back"], None, None, [], STORED),
+    ("exit, key 0", "0", ["back"], None, None, [], STORED),
 ])
 def test_ways_out(env, case, key, presses, mirar, go, listeners, stored):
     kvz, session, heard = env
@@ -138,7 +150,7 @@ def test_ways_out(env, case, key, presses, mirar, go, listeners, stored):
             enigma.mainloop.advance(p * 1000)
         else:
             session.press(p)
-        if p == "cancel" and key == "1":
+        if p == "back" and key == "1":
             # The question is on top; the bar waits below it with its timers stopped.
             question = session.current_dialog
             assert question is not bar and question.getTitle() == "veltro Downloads"

@@ -188,6 +188,15 @@ def test_home_row_shared_with_cache_is_raised_once(kvz, screen):
     assert row[6] == "6"
 
 
+def test_raised_entry_stays_selected_and_described(screen):
+    screen.listado = [folder_row(), file_row("12", downloads="9"), file_row("13")]
+    screen.crealistado()
+    screen["listaA"].moveToIndex(1)
+    screen.actualizadatolista("descarga", "12")
+    assert screen["listaA"].getSelectionIndex() == 1
+    assert screen["key_help"].getText().startswith("Size of file: 1.50 Kb | Number of Downloads: 10 |")
+
+
 # ---- selection feedback ----
 
 @pytest.mark.parametrize("size,downloads,likes,first_line", [

@@ -14,6 +14,8 @@ PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descar
 UPDATED = PLUGIN + "updated.txt"
 LOG = "/tmp/dwn_install_veltro.log"
 DATADIR_PICONS = "/usr/share/enigma2/picon/"
+MENU_PICTURES = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/"
+SPINNER = "/usr/share/enigma2/skin_default/spinner/"
 FINISHED = "Finished :: Press [OK] or [EXIT] key to back, [YELLOW] key for restart GUI now."
 LONG, SHORT = "*" * 55, "*" * 34
 
@@ -117,6 +119,14 @@ ROAD = {
                 data=ipk_of("enigma2-plugin-demo", {"./usr/lib/enigma2/python/Plugins/Extensions/Demo/plugin.py": b"#"}),
                 disk=["/usr/lib/enigma2/python/Plugins/Extensions/Demo/plugin.py"],
                 output="Installing enigma2-plugin-demo (1.0) on root.\n   Configuring enigma2-plugin-demo."),
+    "menu pictures": dict(archivo="menu-icons.kvz", idcat="6",
+                          data=tar_of({"fondo.png": b"png", "tmp/post_install_veltro.sh": SCRIPT}, gz=True),
+                          disk=[MENU_PICTURES + "fondo.png", "/etc/post.ran"], post="done", output="fondo.png"),
+    # the old wait pictures go first, whether the archive brings them again or not; others stay
+    "spinner": dict(archivo="spinner.tar", idcat="9", data=tar_of({"wait1.png": b"new1", "wait2.png": b"new2"}),
+                    before={SPINNER + "wait1.png": b"old1", SPINNER + "wait9.png": b"old9", SPINNER + "busy.png": b"b"},
+                    disk=[SPINNER + "wait1.png", SPINNER + "wait2.png", SPINNER + "busy.png"],
+                    gone=[SPINNER + "wait9.png"], output="wait2.png"),
     "hostile name": dict(archivo="x y'\"; touch pwned1| touch pwned2 $(touch pwned3) `touch pwned4` &.tar",
                          data=tar_of({"usr/share/h/f": b"f"}), disk=["/usr/share/h/f"], output="usr/share/h/f"),
 }
@@ -127,6 +137,9 @@ def test_installation_road(kvz, site, browser, monkeypatch, case):
     c = ROAD[case]
     if c.get("choose", "ok") != "ok":
         monkeypatch.setattr(kvz.config.misc.picon_path, "value", c["choose"])
+    for path, data in c.get("before", {}).items():
+        with open(path, "wb") as f:
+            f.write(data)
     id = site.add(c["archivo"], c["data"], c.get("idcat", "3"))
     plain = kvz.quitaextension(c["archivo"])
     reloads = kvz.plugins.reloads
@@ -169,9 +182,11 @@ def test_installation_road(kvz, site, browser, monkeypatch, case):
     assert [r[8] for r in screen.listado if r[2] == id] == ["8"]
     for path in c["disk"]:
         assert os.path.isfile(path), path
+    for path in c.get("gone", []):
+        assert not os.path.exists(path), path
     leftovers = [n for n in os.listdir("/tmp") if n not in ("dwn_install_veltro.log",)]
     assert leftovers == [], leftovers                  # download and script gone, nothing injected
-    for where in ("/usr/share/enigma2/picon/tmp", "/tmp/picon"):
+    for where in ("/usr/share/enigma2/picon/tmp", "/tmp/picon", MENU_PICTURES + "tmp", SPINNER + "tmp"):
         assert not os.path.exists(where + "/post_install_veltro.sh")
 
     session.press("ok")                                # the result box

@@ -289,6 +289,19 @@ def test_ok_on_retry_row_reloads_the_failed_page(catalogue, server, browser):
     assert session.current_dialog is screen
 
 
+def test_browser_left_before_its_retry_fetches_nothing(catalogue, server, browser):
+    session, screen = browser
+    catalogue.down = True
+    press(session, "yellow")
+    select(screen, "<Retry>")
+    press(session, "ok", "ok")                             # the retry box goes at once
+    press(session, "back", "ok")                           # "Do you want to exit?" -> Yes
+    assert session.dialog_stack == [] and screen._closed
+    n = len(catalogue_queries(server))
+    enigma.mainloop.advance(2000)
+    assert len(catalogue_queries(server)) == n
+
+
 def test_ok_on_file_row_opens_details(kvz, browser):
     session, screen = browser
     select(screen, "skin-a.tar.gz")

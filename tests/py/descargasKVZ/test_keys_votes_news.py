@@ -233,6 +233,7 @@ def test_server_down_silent_on_show_then_box_on_blue(kvz, server, news_browser):
     session, screen, told = news_browser(Reply("", status=503), SERVER_STAMP)
     assert session.current_dialog is screen and not screen.infomostrado
     assert len(server.queries("updates.php")) == 6 and read(STAMP_FILE) == SERVER_STAMP and told == []
+    screen.hide()
     screen.show()                                          # shown again: three new attempts
     assert len(server.queries("updates.php")) == 12
     box = press(session, "blue")
@@ -247,5 +248,6 @@ def test_news_second_attempt_succeeds_after_four_requests(kvz, server, news_brow
     session, screen, _ = news_browser(News(fail=2), "01-06-2024 00:00:00")
     assert len(server.queries("updates.php")) == 4
     assert type(session.current_dialog) is kvz.InfoArchivo2 and read(STAMP_FILE) == SERVER_STAMP
+    screen.hide()
     screen.show()                                          # fetched once: no more requests
     assert len(server.queries("updates.php")) == 4

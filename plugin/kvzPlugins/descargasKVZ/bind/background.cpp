@@ -155,6 +155,9 @@ void barInit(py::object self, py::object session) {
   self.attr("timerRoll") = makeTimer(self, "timerfeeds");
   self.attr("timerClose") = makeTimer(self, "cerrartimer");
   self.attr("timerBlink") = makeTimer(self, "blinkea");
+  // However the bar closes (a key, its own timer, the host's RemovePopup), it never rolls on.
+  for (const char* t : {"timerRoll", "timerClose", "timerBlink"})
+    self.attr("onClose").attr("append")(self.attr(t).attr("stop"));
   self.attr("afeed") = 0;
   self.attr("contavuelta") = 0;
   self.attr("cerrada") = false;

@@ -185,6 +185,9 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   py::object reload = eTimer();
   reload.attr("callback").attr("append")(self.attr("key_reload"));
   self.attr("timerReload") = reload;
+  // A closed browser neither installs nor reloads: a retry still pending dies with it.
+  self.attr("onClose").attr("append")(temp.attr("stop"));
+  self.attr("onClose").attr("append")(reload.attr("stop"));
   self.attr("tiempotimer") = 600;
   self.attr("instalados") = py::list();
   for (const char* t : {"TimerGoUpdates", "TimerMirar"}) {

@@ -12,7 +12,7 @@ class kvzVirtualKeyboard(Screen):
         self.titulo = titulo
         self.text = texto
         self.setTitle(titulo)
-        self["actions"] = ActionMap(["OkCancelActions"], {"ok": self.ok, "back": self.cancel}, -2)
+        self["actions"] = ActionMap(["OkCancelActions"], {"ok": self.ok, "cancel": self.cancel}, -2)
 
     def type(self, chars):
         self.text += chars
