@@ -85,8 +85,8 @@ class Parent:
         self.votados = votados
 
 
-def row(id="101", likes="7", fecha="01-02-2024", title="Skin A"):
-    return ["skin-a.tar.gz", "a3", id, title, 1536, fecha, likes, 0, "1234"]
+def row(id="101", likes="7", fecha="01-02-2024", title="Skin A", size=1536, downloads="1234"):
+    return ["skin-a.tar.gz", "a3", id, title, size, fecha, likes, 0, downloads]
 
 
 @pytest.fixture
@@ -191,6 +191,15 @@ def test_vote_state_and_likes_bar(open_details, likes, votados, totg, pos, bar):
         assert linver.instance.size().width() == bar
     session.press("green")                                        # still bound when hidden
     assert codes == [(1,)]
+
+
+@pytest.mark.parametrize("size,count", [(2 ** 63, "9223372036854775808"), (10 ** 400, "9" * 4301)],
+                         ids=["past 64 bits", "past a float"])
+def test_numbers_too_large_to_hold_count_as_0(open_details, size, count):
+    session, screen, _ = open_details(row(size=size, downloads=count, likes=count))
+    text = screen["respuesta"].getText()
+    assert "Size of file: 0 bytes\n" in text and "Number of Downloads: 0\n" in text
+    assert screen["key_totg"].getText() == "(Unrated)" and not screen["linver"].visible
 
 
 @pytest.mark.parametrize("replies,tries,start", [

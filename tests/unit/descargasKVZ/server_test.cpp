@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <stdexcept>
 
@@ -9,15 +10,19 @@
 using namespace kvz;
 using ::testing::ElementsAre;
 
-TEST(WholeNumber, ReadsSignedDigitsWithBlanksAround) {
-  struct Case { const char* text; std::optional<std::string> want; };
+TEST(WholeNumber, ReadsSignedDigitsThatFitIn64Bits) {
+  struct Case { const char* text; std::optional<long long> want; };
   const Case cases[] = {
-      {" 42 ", "42"}, {"-7", "-7"}, {"+5", "5"}, {"007", "7"}, {"-0", "0"},
-      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {" 42 ", 42}, {"-7", -7}, {"+5", 5}, {"007", 7}, {"-0", 0},
+      {"9223372036854775807", LLONG_MAX}, {"-9223372036854775808", LLONG_MIN},
+      // too large to hold: no number, like any other text that is none
+      {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
+      {"123456789012345678901234567890", std::nullopt},
       {"", std::nullopt}, {"12.5", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
-      {"1 2", std::nullopt}, {"x1", std::nullopt},
+      {"+-1", std::nullopt}, {"1 2", std::nullopt}, {"x1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.text), c.want) << c.text;
+  EXPECT_EQ(wholeNumber(std::string(4301, '9')), std::nullopt);
 }
 
 TEST(CatalogueQuery, PartsInOrderAndEncoded) {
@@ -48,6 +53,7 @@ TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
       ".nombre:|:Pic:|:.id:|:9:|:.carpeta:|:Picons:|:.archivo:|:p.tar:|:.fecha:|:01-02-2023:|:"
       ".ndescargas:|:5:|:.tamano:|: 42 :|:.idcat:|:15:|:.nlikes:|:3_0:|:\r\n"
       ".id:|:10:|:.tamano:|:12.5:|:\n"
+      ".id:|:11:|:.tamano:|:9223372036854775808:|:\n"
       "categoriasfin2:|: trailing .id:|:99:|:";
   auto parsed = parseCatalogue(reply);
   ASSERT_EQ(parsed.folders.size(), 2u);
@@ -55,18 +61,19 @@ TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
   EXPECT_EQ(parsed.folders[0].nombre, "Skins");
   EXPECT_EQ(parsed.folders[0].numero, "12");
   EXPECT_EQ(parsed.folders[1].nombre, "");
-  ASSERT_EQ(parsed.files.size(), 2u);
+  ASSERT_EQ(parsed.files.size(), 3u);
   const auto& f = parsed.files[0];
   EXPECT_EQ(f.archivo, "p.tar");
   EXPECT_EQ(f.idcat, "15");
   EXPECT_EQ(f.fecha, "01-02-2023");
   EXPECT_EQ(f.nlikes, "3_0");
   EXPECT_EQ(f.ndescargas, "5");
-  EXPECT_EQ(f.size(), "42");
+  EXPECT_EQ(f.size(), 42);
   EXPECT_EQ(f.title(true), "Pic | Picons");
   EXPECT_EQ(f.title(false), "Pic");
-  EXPECT_EQ(parsed.files[1].size(), "0");
+  EXPECT_EQ(parsed.files[1].size(), 0);
   EXPECT_EQ(parsed.files[1].nlikes, "");
+  EXPECT_EQ(parsed.files[2].size(), 0);  // too large to hold
 
   auto empty = parseCatalogue("nothing here");
   EXPECT_TRUE(empty.folders.empty());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,19 +42,16 @@ std::vector<std::string_view> lines(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::string> wholeNumber(std::string_view text) {
+std::optional<long long> wholeNumber(std::string_view text) {
   std::string_view s = trim(text);
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
+  if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return std::nullopt;
   }
-  if (s.empty()) return std::nullopt;
-  for (char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto nonzero = s.find_first_not_of('0');
-  if (nonzero == std::string_view::npos) return std::string("0");
-  return (negative ? "-" : "") + std::string(s.substr(nonzero));
+  long long value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
 Query& Query::add(std::string_view key, std::string_view value) {

@@ -12,9 +12,9 @@
 
 namespace kvz {
 
-// A whole decimal number as the server and the stamp files write it: blanks around, an optional
-// sign, digits. Gives it back as "[-]digits" (any length), or nothing.
-std::optional<std::string> wholeNumber(std::string_view text);
+// A whole decimal number as the server and the rows write it: blanks around, an optional sign,
+// digits. Nothing for any other text, and for a number too large to hold in 64 bits.
+std::optional<long long> wholeNumber(std::string_view text);
 
 // Query text: key=value pairs joined by "&", every value percent-encoded.
 class Query {
@@ -42,8 +42,8 @@ struct FileLine {
   std::string id, nombre, carpeta, archivo, fecha, ndescargas, tamano, idcat, nlikes;
   // Title shown for the entry: with the folder name on the home page and search pages.
   std::string title(bool withFolder) const { return withFolder ? nombre + " | " + carpeta : nombre; }
-  // Size in bytes as "[-]digits"; "0" when `tamano` is not a whole number.
-  std::string size() const { return wholeNumber(tamano).value_or("0"); }
+  // Size in bytes; 0 when `tamano` is no whole number or one too large to hold.
+  long long size() const { return wholeNumber(tamano).value_or(0); }
 };
 struct CatalogueReply {
   std::vector<FolderLine> folders;
