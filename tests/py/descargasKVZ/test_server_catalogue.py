@@ -101,9 +101,11 @@ SIZES = {" 42 ": 42, "-7": -7, "12.5": 0, "1e3": 0, "": 0,
 
 
 def test_folder_page_rows_and_order(cat, server):
+    # Short lines are counted in characters, not in the bytes they take once decoded.
     server.route("datosg.php", catalogue(
-        [folder("3", "beta"), folder("1", "Alpha"), folder("2", "ALPHA"), "short", ":|:."],
-        [entry("10", nombre="One", tamano=t) for t in SIZES] + ["123456"]))
+        [folder("3", "beta"), folder("1", "Alpha"), folder("2", "ALPHA"), "short", ":|:.", "\u00e9\u00e9\u00e9",
+         "\u20ac\u20ac"],
+        [entry("10", nombre="One", tamano=t) for t in SIZES] + ["\u00f1" * 5, "123456"]))
     page = cat.devUrlContenido("5", nombretit="<Categories>/*/Skins")
     rows = page[2]
     files = len(SIZES)

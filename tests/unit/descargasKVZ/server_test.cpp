@@ -48,11 +48,14 @@ TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
       ".categorias:|:\n"
       ".id:|:3:|:.nombre:|:Skins:|:.numero:|:12:|:\n"
       "short\n"                                       // 5 characters: no record
+      "\xc3\xa9\xc3\xa9\xc3\xa9\n"                    // 3 characters in 6 bytes: no record
+      "\xe2\x82\xac\xe2\x82\xac\n"                    // 2 characters in 6 bytes: no record
       "xxxxxx\n"                                      // 6 characters: a record without fields
       ":|:.categoriasfin:|:\n"
       ".nombre:|:Pic:|:.id:|:9:|:.carpeta:|:Picons:|:.archivo:|:p.tar:|:.fecha:|:01-02-2023:|:"
       ".ndescargas:|:5:|:.tamano:|: 42 :|:.idcat:|:15:|:.nlikes:|:3_0:|:\r\n"
       ".id:|:10:|:.tamano:|:12.5:|:\n"
+      "\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\n"    // 5 characters in 10 bytes: no record
       ".id:|:11:|:.tamano:|:9223372036854775808:|:\n"
       "categoriasfin2:|: trailing .id:|:99:|:";
   auto parsed = parseCatalogue(reply);

@@ -78,11 +78,11 @@ CatalogueReply parseCatalogue(std::string_view reply) {
   const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
   const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
   for (auto line : lines(folderSection)) {
-    if (line.size() < 6) continue;
+    if (countCodePoints(line) < 6) continue;
     out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
   }
   for (auto line : lines(fileSection)) {
-    if (line.size() < 6) continue;
+    if (countCodePoints(line) < 6) continue;
     FileLine f;
     f.id = devDato(line, "id");
     f.nombre = devDato(line, "nombre");
