@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "server.hpp"
 
@@ -278,4 +282,21 @@ TEST(RunPipeline, JoinsStagesAndStopsAtFailures) {
 
   for (const char* failing : {"", "no-such-program-xyz", "echo a |  | cat", "echo 'open"})
     EXPECT_FALSE(runPipeline(failing).ok) << failing;
+}
+
+TEST(RunPipeline, WordWithNulStartsNothing) {
+  // Cut at the NUL, the word would name another file: /tmp/x for /tmp/x<NUL>.ipk.
+  auto dir = std::filesystem::temp_directory_path() / ("pipeline_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string kept = (dir / "x").string();
+  std::ofstream(kept) << "keep";
+  using namespace std::string_literals;
+  for (const std::string& orden : {"rm -f '"s + kept + "\0.ipk'"s, "rm -f "s + kept + "\0"s,
+                                   "r\0m -f "s + kept, "printf a | rm -f "s + kept + "\0"s}) {
+    auto r = runPipeline(orden);
+    EXPECT_FALSE(r.ok) << orden;
+    EXPECT_EQ(r.output, "") << orden;
+    EXPECT_TRUE(std::filesystem::exists(kept)) << orden;
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -316,7 +317,9 @@ PipelineResult runPipeline(std::string_view orden) {
   for (const auto& stage : splitStages(trim(orden))) {
     auto words = splitWords(trim(stage));
     int out[2];
-    if (!words || words->empty() || !startable(words->front()) || pipe2(out, O_CLOEXEC) != 0) {
+    auto holdsNul = [](const std::string& w) { return w.find('\0') != std::string::npos; };
+    if (!words || words->empty() || std::any_of(words->begin(), words->end(), holdsNul) ||
+        !startable(words->front()) || pipe2(out, O_CLOEXEC) != 0) {
       result.ok = false;
       break;
     }

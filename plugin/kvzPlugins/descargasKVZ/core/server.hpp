@@ -102,7 +102,8 @@ std::optional<std::vector<std::string>> splitWords(std::string_view stage);
 
 // Runs the pipeline's stages as programs joined by pipes, without a shell. `output` holds the
 // last stage's output, whole lines of valid UTF-8 up to the first failure; `ok` is false when a
-// stage could not be split or started or a line was not valid UTF-8.
+// stage could not be split or started (a word holding NUL cannot be passed whole, so its stage is
+// not started either) or a line was not valid UTF-8.
 struct PipelineResult {
   std::string output;
   bool ok = true;
