@@ -111,6 +111,13 @@ def test_numbers_too_large_to_hold_count_as_0(kvz, catalogue, open_browser, digi
     assert details["key_totg"].getText() == "(Unrated)"
 
 
+def test_methods_without_work_do_nothing(opened):
+    _, screen = opened
+    before = dict(vars(screen))
+    assert screen.muestrasat() is None and screen.dessat() is None
+    assert vars(screen) == before
+
+
 def test_skin_widgets_are_the_components(opened):
     session, screen = opened
     widgets = [w.get("name") for w in ET.fromstring(screen.skin).iter("widget")]

@@ -521,6 +521,9 @@ void defineBrowserScreen(py::module_& m) {
   defMethod(cls, "actualizadatolista", &actualizadatolista, arg("nombre"), arg("id"));
   defMethod(cls, "buildList", &buildList, arg("carpeta") = "", arg("titulo") = "", arg("forzar") = false);
   defMethod(cls, "crealistado", &crealistado);
+  // Outside callers find these two; nothing in the module gives them any work.
+  defMethod(cls, "muestrasat", [](py::object) {});
+  defMethod(cls, "dessat", [](py::object) {});
   defMethod(cls, "exit", &exitScreen);
   m.attr("descargasKVZ") = cls;
 }

@@ -487,7 +487,7 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
 void defineInstall(py::object cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));
   defMethod(cls, "callbackInstallPicon", &callbackInstallPicon, arg("respuesta"));
-  defMethod(cls, "instalarok", &instalarok);
+  defSelfMethod(cls, "instalarok", &instalarok);
   defMethod(cls, "dataAvail", &dataAvail, arg("str"));
   defMethod(cls, "runFinished", &runFinished, arg("retval"));
   defMethod(cls, "desins", &desins);
