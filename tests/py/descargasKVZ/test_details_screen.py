@@ -274,6 +274,7 @@ def test_hostile_picture_name_is_one_argument(open_details, server, site):
     session.press("red")
     assert codes == [(-1,)] and not os.path.exists("/tmp/" + name)
     assert not any(os.path.exists(os.path.join(d, p)) for d in ("/tmp", os.getcwd()) for p in ("pwned", "pwned2"))
+    assert os.getcwd() == "/tmp"                # a throw-away folder, never the checkout
 
 
 def test_closing_before_the_download_fetches_and_deletes_nothing(open_details, site):
