@@ -18,11 +18,14 @@ def clean_system():
     if not os.environ.get("SANDBOX_ROOT"):
         pytest.exit("the Python suite runs inside tools/sandbox", returncode=3)
     subprocess.run([os.path.join(TOP, "tools", "sandbox-reset")], check=True)
+    # Commands start in the fresh /tmp: what a quoting fault writes there goes with the test.
+    os.chdir("/tmp")
     import enigma
     enigma._reset()
     import Plugins.Extensions.morvaMenu.tlane as tlane
     tlane.calls.clear()
     yield
+    os.chdir(TOP)
     # A closed screen that acted fails the test that made it act, even where the module caught it.
     faults, enigma._faults[:] = list(enigma._faults), []
     assert not faults, faults

@@ -161,14 +161,15 @@ def test_empty_list_still_refreshes(screen):
     ("no", "12", {"A7": "1", "D7": "1"}, True),
     ("si", "13", {"E6": "10"}, True),               # only in the cache: raised from its own value
     ("si", "14", {"C6": "1"}, True),                # no whole number there: counted from 0
+    ("si", "15", {"F6": "9223372036854775808"}, True),   # the largest count held still goes up
     ("si", "99", {}, True),
     ("other", "12", {}, False),
 ])
 def test_raise_counter(kvz, screen, nombre, id, changed, rebuilt):
     rows = {"A": file_row("12", likes="5", downloads="9"), "B": file_row("12", likes="5"),
             "C": file_row("14", likes="abc"), "D": file_row("12", likes="5", downloads="9"),
-            "E": file_row("13", likes="9")}
-    screen.listado = [rows["A"], rows["B"], rows["C"]]
+            "E": file_row("13", likes="9"), "F": file_row("15", likes="9223372036854775807")}
+    screen.listado = [rows["A"], rows["B"], rows["C"], rows["F"]]
     kvz.listaini = [0, 25, [rows["D"], rows["E"]]]
 
     def snapshot():
@@ -206,6 +207,11 @@ def test_raised_entry_stays_selected_and_described(screen):
     (10, "7", "1500", "Size of file: 10 bytes | Number of Downloads: 7 | 1.500 likes"),
     (10, "n/a", "many", "Size of file: 10 bytes | Number of Downloads: 0"),   # not numbers: counted as 0
     (None, "3", "5", "Size of file: 0 bytes | Number of Downloads: 3 | <10 likes"),
+    # too large to hold: counted as 0
+    pytest.param(2 ** 63, "9223372036854775808", "9" * 4301, "Size of file: 0 bytes | Number of Downloads: 0",
+                 id="past 64 bits"),
+    pytest.param(10 ** 400, "1234", "5", "Size of file: 0 bytes | Number of Downloads: 1.234 | <10 likes",
+                 id="past a float"),
 ])
 def test_help_line_of_entry(screen, size, downloads, likes, first_line):
     screen.listado = [file_row(size=size, downloads=downloads, likes=likes)]

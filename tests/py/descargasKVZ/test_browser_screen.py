@@ -93,6 +93,31 @@ def test_selection_moves_help_line_and_bars(opened):
     assert screen["barrapix_arr"].visible and not screen["barrapix3_arr"].visible
 
 
+@pytest.mark.parametrize("digits", [19, 400, 4301])   # past 64 bits, past a float, past the runtime's int text
+def test_numbers_too_large_to_hold_count_as_0(kvz, catalogue, open_browser, digits):
+    big = "9" * digits
+    catalogue.pages[""] = reply(files=[record(id="101", nombre="Big", carpeta="Skins", archivo="big.tar",
+                                              fecha="01-02-2024", ndescargas=big, tamano=big, idcat="3", nlikes=big)])
+    session, screen = open_browser()
+    assert screen.listado[2][4] == 0
+    screen["listaA"].moveToIndex(2)
+    assert screen["key_help"].getText().startswith("Size of file: 0 bytes | Number of Downloads: 0\n")
+    assert not any(p.args.get("png") and "vgreen" in p.args["png"].path for p in screen["listaA"].list[2][1:])
+    session.press("ok")
+    details = session.current_dialog
+    assert type(details) is kvz.InfoArchivo
+    assert "Size of file: 0 bytes\nUpload Date" in details["respuesta"].getText()
+    assert "Number of Downloads: 0\n" in details["respuesta"].getText()
+    assert details["key_totg"].getText() == "(Unrated)"
+
+
+def test_methods_without_work_do_nothing(opened):
+    _, screen = opened
+    before = dict(vars(screen))
+    assert screen.muestrasat() is None and screen.dessat() is None
+    assert vars(screen) == before
+
+
 def test_skin_widgets_are_the_components(opened):
     session, screen = opened
     widgets = [w.get("name") for w in ET.fromstring(screen.skin).iter("widget")]

@@ -85,8 +85,8 @@ class Parent:
         self.votados = votados
 
 
-def row(id="101", likes="7", fecha="01-02-2024", title="Skin A"):
-    return ["skin-a.tar.gz", "a3", id, title, 1536, fecha, likes, 0, "1234"]
+def row(id="101", likes="7", fecha="01-02-2024", title="Skin A", size=1536, downloads="1234"):
+    return ["skin-a.tar.gz", "a3", id, title, size, fecha, likes, 0, downloads]
 
 
 @pytest.fixture
@@ -193,6 +193,15 @@ def test_vote_state_and_likes_bar(open_details, likes, votados, totg, pos, bar):
     assert codes == [(1,)]
 
 
+@pytest.mark.parametrize("size,count", [(2 ** 63, "9223372036854775808"), (10 ** 400, "9" * 4301)],
+                         ids=["past 64 bits", "past a float"])
+def test_numbers_too_large_to_hold_count_as_0(open_details, size, count):
+    session, screen, _ = open_details(row(size=size, downloads=count, likes=count))
+    text = screen["respuesta"].getText()
+    assert "Size of file: 0 bytes\n" in text and "Number of Downloads: 0\n" in text
+    assert screen["key_totg"].getText() == "(Unrated)" and not screen["linver"].visible
+
+
 @pytest.mark.parametrize("replies,tries,start", [
     ([Reply("", status=503)], 3, "Size of file"),
     (["[*error*]", details(imagen="")], 2, "Category: Skins\n"),
@@ -265,6 +274,7 @@ def test_hostile_picture_name_is_one_argument(open_details, server, site):
     session.press("red")
     assert codes == [(-1,)] and not os.path.exists("/tmp/" + name)
     assert not any(os.path.exists(os.path.join(d, p)) for d in ("/tmp", os.getcwd()) for p in ("pwned", "pwned2"))
+    assert os.getcwd() == "/tmp"                # a throw-away folder, never the checkout
 
 
 def test_closing_before_the_download_fetches_and_deletes_nothing(open_details, site):

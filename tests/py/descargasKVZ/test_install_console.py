@@ -26,6 +26,19 @@ def screen(kvz, server):
     return scr
 
 
+def test_instalarok_takes_the_screen_by_position_or_keyword(kvz, screen):
+    step = kvz.descargasKVZ.instalarok
+    screen.paso = 0                                      # no step to run: only the wait text shows
+    for call in (lambda: step(screen), lambda: step(self=screen), lambda: screen.instalarok()):
+        screen["key_help"].setText("")
+        assert call() is None and screen["key_help"].getText() == "Please wait..."
+    screen["key_help"].setText("")
+    for args, kwargs in (((), {}), ((screen, 1), {}), ((), {"pantalla": screen}), ((screen,), {"self": screen})):
+        with pytest.raises(TypeError):
+            step(*args, **kwargs)
+    assert screen["key_help"].getText() == ""          # refused before anything ran
+
+
 def test_download_output_is_held_aside(screen):
     screen.paso, screen.pinfo_cmd = 20, "*"
     screen["textoinfo"].setText("view")

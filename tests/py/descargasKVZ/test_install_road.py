@@ -67,7 +67,6 @@ class Clock:
 @pytest.fixture
 def site(server, kvz, monkeypatch):
     monkeypatch.setattr(kvz, "time", Clock())
-    monkeypatch.chdir("/tmp")      # a command that escaped its quotes would write here
     return Site(server)
 
 

@@ -94,18 +94,27 @@ def folder_row(fid, nombre, numero="1"):
     return [nombre, "d", fid, numero, None, None, None, None, None]
 
 
+SIZES = {" 42 ": 42, "-7": -7, "12.5": 0, "1e3": 0, "": 0,
+         "9223372036854775807": 9223372036854775807,
+         # too large to hold: past 64 bits, past a float, past what the runtime turns into an int
+         "9223372036854775808": 0, "9" * 400: 0, "9" * 4301: 0}
+
+
 def test_folder_page_rows_and_order(cat, server):
+    # Short lines are counted in characters, not in the bytes they take once decoded.
     server.route("datosg.php", catalogue(
-        [folder("3", "beta"), folder("1", "Alpha"), folder("2", "ALPHA"), "short", ":|:."],
-        [entry("10", nombre="One", tamano=t) for t in (" 42 ", "-7", "12.5", "1e3", "")] + ["123456"]))
+        [folder("3", "beta"), folder("1", "Alpha"), folder("2", "ALPHA"), "short", ":|:.", "\u00e9\u00e9\u00e9",
+         "\u20ac\u20ac"],
+        [entry("10", nombre="One", tamano=t) for t in SIZES] + ["\u00f1" * 5, "123456"]))
     page = cat.devUrlContenido("5", nombretit="<Categories>/*/Skins")
     rows = page[2]
-    assert page[:2] == [3, 6]
+    files = len(SIZES)
+    assert page[:2] == [3, files + 1]
     assert rows[:5] == [HOME_ROW, BACK_ROW, folder_row("1", "Alpha"), folder_row("2", "ALPHA"),
                         folder_row("3", "beta")]
-    assert [r[3] for r in rows[5:10]] == ["One"] * 5            # no folder name on a folder page
-    assert [r[4] for r in rows[5:10]] == [42, -7, 0, 0, 0]
-    assert rows[10] == ["", "a", "", "", 0, "", "", 0, ""]      # a line of 6 characters without fields
+    assert [r[3] for r in rows[5:5 + files]] == ["One"] * files     # no folder name on a folder page
+    assert [r[4] for r in rows[5:5 + files]] == list(SIZES.values())
+    assert rows[5 + files:] == [["", "a", "", "", 0, "", "", 0, ""]]  # a line of 6 characters without fields
     assert cat.listaini is None and cat.listacarpetas is None
 
     one_segment = cat.devUrlContenido("5", nombretit="Skins")

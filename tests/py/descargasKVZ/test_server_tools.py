@@ -188,6 +188,14 @@ def test_cargaosinfo_keeps_a_quoted_name_with_a_bar_in_one_word(kvz):
     assert kvz.cargaosinfo("cat /tmp/a\\|\\ b.txt") == "hello"
 
 
+@pytest.mark.parametrize("orden", ["rm -f '/tmp/x\0.ipk'", "rm -f /tmp/x\0", "printf a | rm -f /tmp/x\0"])
+def test_cargaosinfo_word_with_nul_fails_its_stage(kvz, orden):
+    # Cut at the NUL, the word would name /tmp/x.
+    write("/tmp/x", "keep")
+    assert kvz.cargaosinfo(orden) == "Error 501" and kvz.cargaosinfo(orden, True) == ""
+    assert read("/tmp/x") == "keep"
+
+
 def test_cargaosinfo_failure_text_is_translated(kvz, monkeypatch):
     monkeypatch.setattr(kvz, "_", lambda t: "T:" + t + "\n\n")
     assert kvz.cargaosinfo("no-such-program-xyz") == "T:Error 501"

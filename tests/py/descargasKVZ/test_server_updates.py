@@ -130,6 +130,8 @@ def test_download_count_and_vote_queries(kvz, server):
     ("*.nlikes*3_x* *.ndescargas*42*\n[*ok*]", [0, 0, 42]),
     ("*.nlikes*3_1*\n[*ok*]", [0, 0, 0]),                 # no download count
     ("*.nlikes*3_1* *.ndescargas*4.5*\n[*ok*]", [0, 0, 0]),
+    pytest.param("*.nlikes*" + "9" * 4301 + "_1* *.ndescargas*42*\n[*ok*]", [0, 0, 42], id="likes too large"),
+    pytest.param("*.nlikes*3_1* *.ndescargas*9223372036854775808*\n[*ok*]", [0, 0, 0], id="downloads too large"),
     ("[*ok*]", [0, 0, 0]),
     ("nothing", [0, 0, 0]),
 ])
@@ -147,11 +149,19 @@ def test_devvotosarchivos_unreachable(kvz):
 @pytest.mark.parametrize("valor,want", [
     ("3_1", [3, 1]), (" -2 _ +5 ", [-2, 5]), ("1_2_3", [1, 2]),
     ("31", [0, 0]), ("", [0, 0]), ("3_x", [0, 0]), ("x_3", [0, 0]), ("3_", [0, 0]), ("1.5_2", [0, 0]),
+    ("9223372036854775807_1", [9223372036854775807, 1]),
+    pytest.param("9223372036854775808_1", [0, 0], id="past 64 bits"),
+    pytest.param("1_" + "9" * 4301, [0, 0], id="past the int text limit"),
 ])
 def test_devvalores(kvz, valor, want):
     assert kvz.devvalores(valor) == want
 
 
-@pytest.mark.parametrize("count,want", [("", ""), ("12.5", ""), (None, ""), ("x", ""), ("12", " | <20")])
+@pytest.mark.parametrize("count,want", [
+    ("", ""), ("12.5", ""), (None, ""), ("x", ""), ("12", " | <20"),
+    # too large to hold
+    pytest.param("9" * 25, "", id="past 64 bits"), pytest.param(10 ** 400, "", id="past a float"),
+    pytest.param("9" * 4301, "", id="past the int text limit"),
+])
 def test_likes_label_of_a_count_that_is_no_whole_number(kvz, count, want):
     assert kvz.devLikes(count) == want

@@ -45,10 +45,14 @@ def test_hay_updates_compares_with_the_stored_stamp(kvz, listeners, stored, text
 
 @pytest.mark.parametrize("texto", [None, "", "31-12-2099 00:00:00"])
 def test_first_run_stores_the_current_time(kvz, listeners, texto):
-    before = time.time()
+    # The stamp holds whole seconds of localtime(), whose clock may lag time.time() by a second
+    # just after one begins: the bounds come from the same clock.
+    def now():
+        return time.mktime(time.localtime())
+    before = now()
     assert kvz.hayUpdates(texto) is False
     stored = time.mktime(time.strptime(read_stamp(), "%d-%m-%Y %H:%M:%S"))
-    assert before - 1 <= stored <= time.time() + 1
+    assert before <= stored <= now()
     assert kvz.actualizarTXT is None and listeners == [False]
 
 

@@ -124,15 +124,10 @@ TEST(RowTitle, Shortening) {
   EXPECT_EQ(kvz::acortaTitulo(enes), enes.substr(0, 138) + "...");
 }
 
-TEST(RowNumbers, BarLengthAndWholeNumbers) {
+TEST(RowNumbers, BarLength) {
   EXPECT_EQ(kvz::largoBarra(1), 3);
   EXPECT_EQ(kvz::largoBarra(50), 50);
   EXPECT_EQ(kvz::largoBarra(900), 176);
-  EXPECT_EQ(kvz::enteroTexto(" 42 "), 42);
-  EXPECT_EQ(kvz::enteroTexto("-7"), -7);
-  EXPECT_EQ(kvz::enteroTexto("+7"), 7);
-  for (const char* bad : {"", "12.5", "1e3", "abc", "+-1", "-", "1 2"})
-    EXPECT_FALSE(kvz::enteroTexto(bad).has_value()) << bad;
 }
 
 }  // namespace

@@ -1,23 +1,32 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include "server.hpp"
 
 using namespace kvz;
 using ::testing::ElementsAre;
 
-TEST(WholeNumber, ReadsSignedDigitsWithBlanksAround) {
-  struct Case { const char* text; std::optional<std::string> want; };
+TEST(WholeNumber, ReadsSignedDigitsThatFitIn64Bits) {
+  struct Case { const char* text; std::optional<long long> want; };
   const Case cases[] = {
-      {" 42 ", "42"}, {"-7", "-7"}, {"+5", "5"}, {"007", "7"}, {"-0", "0"},
-      {"123456789012345678901234567890", "123456789012345678901234567890"},
+      {" 42 ", 42}, {"-7", -7}, {"+5", 5}, {"007", 7}, {"-0", 0},
+      {"9223372036854775807", LLONG_MAX}, {"-9223372036854775808", LLONG_MIN},
+      // too large to hold: no number, like any other text that is none
+      {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
+      {"123456789012345678901234567890", std::nullopt},
       {"", std::nullopt}, {"12.5", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
-      {"1 2", std::nullopt}, {"x1", std::nullopt},
+      {"+-1", std::nullopt}, {"1 2", std::nullopt}, {"x1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.text), c.want) << c.text;
+  EXPECT_EQ(wholeNumber(std::string(4301, '9')), std::nullopt);
 }
 
 TEST(CatalogueQuery, PartsInOrderAndEncoded) {
@@ -43,11 +52,15 @@ TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
       ".categorias:|:\n"
       ".id:|:3:|:.nombre:|:Skins:|:.numero:|:12:|:\n"
       "short\n"                                       // 5 characters: no record
+      "\xc3\xa9\xc3\xa9\xc3\xa9\n"                    // 3 characters in 6 bytes: no record
+      "\xe2\x82\xac\xe2\x82\xac\n"                    // 2 characters in 6 bytes: no record
       "xxxxxx\n"                                      // 6 characters: a record without fields
       ":|:.categoriasfin:|:\n"
       ".nombre:|:Pic:|:.id:|:9:|:.carpeta:|:Picons:|:.archivo:|:p.tar:|:.fecha:|:01-02-2023:|:"
       ".ndescargas:|:5:|:.tamano:|: 42 :|:.idcat:|:15:|:.nlikes:|:3_0:|:\r\n"
       ".id:|:10:|:.tamano:|:12.5:|:\n"
+      "\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\n"    // 5 characters in 10 bytes: no record
+      ".id:|:11:|:.tamano:|:9223372036854775808:|:\n"
       "categoriasfin2:|: trailing .id:|:99:|:";
   auto parsed = parseCatalogue(reply);
   ASSERT_EQ(parsed.folders.size(), 2u);
@@ -55,18 +68,19 @@ TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
   EXPECT_EQ(parsed.folders[0].nombre, "Skins");
   EXPECT_EQ(parsed.folders[0].numero, "12");
   EXPECT_EQ(parsed.folders[1].nombre, "");
-  ASSERT_EQ(parsed.files.size(), 2u);
+  ASSERT_EQ(parsed.files.size(), 3u);
   const auto& f = parsed.files[0];
   EXPECT_EQ(f.archivo, "p.tar");
   EXPECT_EQ(f.idcat, "15");
   EXPECT_EQ(f.fecha, "01-02-2023");
   EXPECT_EQ(f.nlikes, "3_0");
   EXPECT_EQ(f.ndescargas, "5");
-  EXPECT_EQ(f.size(), "42");
+  EXPECT_EQ(f.size(), 42);
   EXPECT_EQ(f.title(true), "Pic | Picons");
   EXPECT_EQ(f.title(false), "Pic");
-  EXPECT_EQ(parsed.files[1].size(), "0");
+  EXPECT_EQ(parsed.files[1].size(), 0);
   EXPECT_EQ(parsed.files[1].nlikes, "");
+  EXPECT_EQ(parsed.files[2].size(), 0);  // too large to hold
 
   auto empty = parseCatalogue("nothing here");
   EXPECT_TRUE(empty.folders.empty());
@@ -275,4 +289,21 @@ TEST(RunPipeline, JoinsStagesAndStopsAtFailures) {
 
   for (const char* failing : {"", "no-such-program-xyz", "echo a |  | cat", "echo 'open"})
     EXPECT_FALSE(runPipeline(failing).ok) << failing;
+}
+
+TEST(RunPipeline, WordWithNulStartsNothing) {
+  // Cut at the NUL, the word would name another file: /tmp/x for /tmp/x<NUL>.ipk.
+  auto dir = std::filesystem::temp_directory_path() / ("pipeline_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string kept = (dir / "x").string();
+  std::ofstream(kept) << "keep";
+  using namespace std::string_literals;
+  for (const std::string& orden : {"rm -f '"s + kept + "\0.ipk'"s, "rm -f "s + kept + "\0"s,
+                                   "r\0m -f "s + kept, "printf a | rm -f "s + kept + "\0"s}) {
+    auto r = runPipeline(orden);
+    EXPECT_FALSE(r.ok) << orden;
+    EXPECT_EQ(r.output, "") << orden;
+    EXPECT_TRUE(std::filesystem::exists(kept)) << orden;
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -17,6 +17,20 @@ TEST(ParseStamp, WholeFormatOnly) {
     EXPECT_EQ(parseStamp(bad), std::nullopt) << bad;
 }
 
+TEST(ParseStamp, LeapDayByTheGregorianRule) {
+  // Century years are leap years only when they divide by 400.
+  for (const char* year : {"1900", "2000", "2100"}) {
+    auto feb28 = parseStamp(std::string("28-02-") + year + " 00:00:00");
+    auto mar1 = parseStamp(std::string("01-03-") + year + " 00:00:00");
+    ASSERT_TRUE(feb28 && mar1) << year;
+    auto feb29 = parseStamp(std::string("29-02-") + year + " 00:00:00");
+    bool leap = std::string(year) == "2000";
+    EXPECT_EQ(*mar1 - *feb28, leap ? 2 * 86400 : 86400) << year;
+    EXPECT_EQ(feb29.has_value(), leap) << year;
+    if (leap) EXPECT_EQ(*feb29 + 86400, *mar1);
+  }
+}
+
 TEST(FormatStamp, DayFirstWithSeconds) {
   std::tm t{};
   t.tm_year = 124, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 4, t.tm_sec = 9;

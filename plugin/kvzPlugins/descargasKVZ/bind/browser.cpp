@@ -21,17 +21,6 @@ const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qova
 bool fileExists(const std::string& path) { return truthy(var("fileExists")(path)); }
 bool pathExists(const std::string& path) { return truthy(var("os").attr("path").attr("exists")(path)); }
 
-// A likes, "no" votes or downloads field read as a whole number; anything else counts as 0.
-long long counter(py::handle value) {
-  if (py::isinstance<py::int_>(value)) {
-    int overflow = 0;
-    long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    return overflow ? 0 : n;
-  }
-  if (py::isinstance<py::str>(value)) return kvz::enteroTexto(value.cast<std::string>()).value_or(0);
-  return 0;
-}
-
 std::string noOpenPli(const std::string& s) { return kvz::replaceAll(s, "openPLI", "Enigma2"); }
 
 py::list navigationRow(const std::string& name, const char* id) {
@@ -102,7 +91,7 @@ py::list rowEntry(py::object texto, py::object imagen, py::object instalado, py:
   if (truthy(instalado))
     entry.append(entryPixmap(arg("pos") = pair(5, 5), arg("size") = pair(20, 20),
                              arg("png") = loadPixmap(folder + "infochfs8.png"), arg("flags") = scaleKeep));
-  long long likes = votossi.is_none() ? 0 : counter(votossi);
+  long long likes = votossi.is_none() ? 0 : wholeField(votossi);
   if (likes > 0) {
     const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
     entry.append(entryPixmap(arg("pos") = pair(x, 26), arg("size") = pair(23, 23),
@@ -311,13 +300,11 @@ void muevesel(py::object self) {
     show(self, {"key_green", "img_green"});
     hide(self, {"key_red"});
   }
-  std::string likes = py::str(var("devLikes")(counter(row[py::int_(6)])));
+  std::string likes = py::str(var("devLikes")(wholeField(row[py::int_(6)])));
   if (!likes.empty()) likes += " " + tr("likes");
-  py::object size = row[py::int_(4)];
-  bool number = (py::isinstance<py::int_>(size) || py::isinstance<py::float_>(size)) && !py::isinstance<py::bool_>(size);
-  std::string info = tr("Size of file") + ": " + py::str(var("Humanizer")(number ? size : py::int_(0), false)).cast<std::string>() +
+  std::string info = tr("Size of file") + ": " + py::str(var("Humanizer")(sizeField(row[py::int_(4)]), false)).cast<std::string>() +
                      " | " + tr("Number of Downloads") + ": " +
-                     py::str(var("FormatWithCommas")(counter(row[py::int_(8)]))).cast<std::string>() + likes + "\n" +
+                     py::str(var("FormatWithCommas")(wholeField(row[py::int_(8)]))).cast<std::string>() + likes + "\n" +
                      instruction;
   show(self, {"img_ok", "key_ok"});
   hide(self, {"key_yellow", "img_yellow"});
@@ -359,19 +346,20 @@ void actualizadatolista(py::object self, py::object nombre, py::object id) {
   else if (nombre.equal(py::str("descarga"))) field = 8;
   else return;
   py::str key(id);
-  long long valor = -1;
+  // Raised as a Python int: the largest count that can be held still goes up by one.
+  auto raised = [&](py::handle row) { return py::int_(wholeField(row[py::int_(field)])) + py::int_(1); };
+  py::object valor = py::int_(-1);
   for (py::handle row : self.attr("listado")) {
     if (!py::object(row[py::int_(2)]).equal(key)) continue;
-    valor = counter(row[py::int_(field)]) + 1;
-    row[py::int_(field)] = py::str(std::to_string(valor));
+    valor = raised(row);
+    row[py::int_(field)] = py::str(valor);
     break;
   }
   py::object home = var("listaini");
   if (!home.is_none()) {
     for (py::handle row : home[py::int_(2)]) {
       if (!py::object(row[py::int_(2)]).equal(key)) continue;
-      long long own = valor > 0 ? valor : counter(row[py::int_(field)]) + 1;
-      row[py::int_(field)] = py::str(std::to_string(own));
+      row[py::int_(field)] = py::str(valor > py::int_(0) ? valor : raised(row));
       break;
     }
   }
@@ -517,6 +505,9 @@ void defineBrowserScreen(py::module_& m) {
   defMethod(cls, "actualizadatolista", &actualizadatolista, arg("nombre"), arg("id"));
   defMethod(cls, "buildList", &buildList, arg("carpeta") = "", arg("titulo") = "", arg("forzar") = false);
   defMethod(cls, "crealistado", &crealistado);
+  // Outside callers find these two; nothing in the module gives them any work.
+  defMethod(cls, "muestrasat", [](py::object) {});
+  defMethod(cls, "dessat", [](py::object) {});
   defMethod(cls, "exit", &exitScreen);
   m.attr("descargasKVZ") = cls;
 }

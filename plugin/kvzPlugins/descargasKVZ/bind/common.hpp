@@ -20,6 +20,12 @@ std::string tr(const std::string& text);
 // UTF-8 text of a Python str; throws py::type_error for anything else.
 std::string text(py::handle value);
 
+// A likes, downloads or size field read as a whole number (an int, or the text of one) that fits
+// in 64 bits. Anything else counts as 0, a number too large to hold included.
+long long wholeField(py::handle value);
+// A size as Humanizer takes it: a float, or an int that fits in 64 bits; anything else is 0.
+py::object sizeField(py::handle value);
+
 // Adds a C++ function as a method of a Python class made by the module.
 template <typename F, typename... Extra>
 void defMethod(py::object cls, const char* name, F&& f, const Extra&... extra) {

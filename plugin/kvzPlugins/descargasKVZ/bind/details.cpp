@@ -1,8 +1,5 @@
 // The entry details screen with its preview picture, the news text screen, and the preview
 // picture widget with its download record.
-#include <climits>
-
-#include "../core/browser.hpp"
 #include "../core/details.hpp"
 #include "../core/server.hpp"
 #include "../core/text.hpp"
@@ -46,17 +43,6 @@ void scrollBar(py::handle self) {
                   arg("altoitem") = 25, arg("imagen") = true);
 }
 
-// Likes of a row as a whole number; anything that is none counts as no likes.
-long long likesOf(py::handle value) {
-  if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
-    int overflow = 0;
-    long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    return overflow ? (overflow > 0 ? LLONG_MAX : 0) : n;
-  }
-  if (py::isinstance<py::str>(value)) return kvz::enteroTexto(value.cast<std::string>()).value_or(0);
-  return 0;
-}
-
 py::object field(py::handle row, int i) { return row[py::int_(i)]; }
 std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 
@@ -69,7 +55,7 @@ int runShell(const std::string& line) {
 
 std::string likesLabel(py::handle row) {
   py::object likes = field(row, 6);
-  if (likesOf(likes) <= 0) return tr("(Unrated)");
+  if (wholeField(likes) <= 0) return tr("(Unrated)");
   return text(var("devLikes")(likes, "")) + " " + tr("likes");
 }
 
@@ -130,9 +116,9 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
     reply.reset();
   }
   kvz::FilaDetalles fila;
-  fila.tamano = text(var("Humanizer")(field(lalista, 4), true));
+  fila.tamano = text(var("Humanizer")(sizeField(field(lalista, 4)), true));
   fila.fecha = uploadDate(lalista);
-  fila.descargas = text(var("FormatWithCommas")(field(lalista, 8)));
+  fila.descargas = text(var("FormatWithCommas")(wholeField(field(lalista, 8))));
   fila.archivo = text(var("quitaextension")(py::str(field(lalista, 0))));
 
   bool liked = votado(parent.attr("votados"), py::str(id));
@@ -155,7 +141,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
 }
 
 void muestrastat(py::object self) {
-  long long width = kvz::anchoLikes(likesOf(field(self.attr("listado"), 6)));
+  long long width = kvz::anchoLikes(wholeField(field(self.attr("listado"), 6)));
   py::object linver = widget(self, "linver");
   if (width > 0) {
     py::object instance = linver.attr("instance");

@@ -1,6 +1,5 @@
 // Module functions of the frame: translation, version, listeners, request layer, text records
 // and display formatting.
-#include <cmath>
 #include <ctime>
 #include <optional>
 
@@ -130,13 +129,14 @@ std::string humanizer(py::object size, py::object mostrarbytes) {
 
 std::string devLikes(py::object numero, py::object sepa) {
   std::string separator = text(sepa);
-  // A count that is no whole number (a missing likes field gives "") labels as none.
+  // A count that is no whole number (a missing likes field gives ""), or one too large to hold,
+  // labels as none.
   py::object count = py::int_(0);
   try {
     count = py::int_(numero);
   } catch (py::error_already_set&) {
   }
-  return kvz::devLikes(std::floor(py::float_(count).cast<double>()), separator);
+  return kvz::devLikes(wholeField(count), separator);
 }
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.

@@ -69,7 +69,7 @@ Fila fila(py::handle self) {
 }
 
 std::string quita(const std::string& name) { return kvz::quitaextension(name); }
-std::string humanize(py::handle size) { return py::str(var("Humanizer")(size, false)); }
+std::string humanize(py::handle size) { return py::str(var("Humanizer")(sizeField(size), false)); }
 std::string boxTitle() { return tr("veltro") + " " + tr("Installation"); }
 
 // Only a name that stays one file directly in /tmp/ is ever deleted.
@@ -151,7 +151,7 @@ void step20(py::handle self, const Fila& f) {
     try {
       std::error_code ec;
       auto bytes = std::filesystem::file_size(f.orden.local, ec);
-      double total = py::float_(size).cast<double>();
+      double total = py::float_(sizeField(size)).cast<double>();
       if (!ec && total != 0) {
         long long percent = static_cast<long long>(static_cast<double>(bytes) * 100 / total);
         showText(self, attrText(self, "pinfo") + "\n   -> " + humanize(py::int_(bytes)) + " " + tr("of") + " " +
@@ -487,7 +487,7 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
 void defineInstall(py::object cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));
   defMethod(cls, "callbackInstallPicon", &callbackInstallPicon, arg("respuesta"));
-  defMethod(cls, "instalarok", &instalarok);
+  defSelfMethod(cls, "instalarok", &instalarok);
   defMethod(cls, "dataAvail", &dataAvail, arg("str"));
   defMethod(cls, "runFinished", &runFinished, arg("retval"));
   defMethod(cls, "desins", &desins);

@@ -1,6 +1,7 @@
 // Module set-up of the downloads manager: runs once, when the host imports it.
 #include <pybind11/stl.h>
 
+#include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 
@@ -21,6 +22,29 @@ py::object var(const char* name) { return module().attr(name); }
 std::string text(py::handle value) {
   if (!py::isinstance<py::str>(value)) throw py::type_error("a text is needed");
   return value.cast<std::string>();
+}
+
+namespace {
+// An int's value when it fits in 64 bits.
+std::optional<long long> held(py::handle value) {
+  int overflow = 0;
+  long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow) return std::nullopt;
+  return n;
+}
+}  // namespace
+
+long long wholeField(py::handle value) {
+  if (py::isinstance<py::int_>(value)) return held(value).value_or(0);
+  if (py::isinstance<py::str>(value)) return kvz::wholeNumber(value.cast<std::string>()).value_or(0);
+  return 0;
+}
+
+py::object sizeField(py::handle value) {
+  if (py::isinstance<py::float_>(value)) return py::reinterpret_borrow<py::object>(value);
+  if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value) && held(value))
+    return py::reinterpret_borrow<py::object>(value);
+  return py::int_(0);
 }
 
 std::string tr(const std::string& s) { return var("_")(s).cast<std::string>(); }

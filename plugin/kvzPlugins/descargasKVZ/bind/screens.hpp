@@ -30,6 +30,14 @@ void defInit(py::object cls, F&& f, const Extra&... extra) {
   py::setattr(cls, "__init__", cf);
 }
 
+// A method that takes the instance alone, by position or as the keyword `self`, as a method
+// written in Python does (pybind11 names no parameter of a method without further arguments).
+template <typename F>
+void defSelfMethod(py::object cls, const char* name, F&& f) {
+  py::cpp_function cf(std::forward<F>(f), py::name(name), py::arg("self"));
+  py::setattr(cls, name, py::reinterpret_steal<py::object>(PyInstanceMethod_New(cf.ptr())));
+}
+
 // A method that overrides one of a Python base class: pybind11 cannot chain an overload onto a
 // function it did not make, so the method replaces it outright.
 template <typename F, typename... Extra>

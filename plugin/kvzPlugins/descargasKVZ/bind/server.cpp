@@ -101,7 +101,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
   bool withFolder = carpeta.empty() || search;
   for (const auto& f : reply.files)
     larchivos.append(listOf({py::str(f.archivo), py::str("a" + f.idcat), py::str(f.id), py::str(f.title(withFolder)),
-                             py::int_(py::str(f.size())), py::str(f.fecha), py::str(f.nlikes), py::int_(0),
+                             py::int_(f.size()), py::str(f.fecha), py::str(f.nlikes), py::int_(0),
                              py::str(f.ndescargas)}));
 
   if (carpeta.empty()) lcarpetas.append(homeRow());
@@ -181,7 +181,7 @@ py::list devvalores(py::object valor) {
   if (cut != std::string::npos) {
     auto rest = v.substr(cut + 1);
     auto first = kvz::wholeNumber(v.substr(0, cut)), second = kvz::wholeNumber(rest.substr(0, rest.find('_')));
-    if (first && second) return listOf({py::int_(py::str(*first)), py::int_(py::str(*second))});
+    if (first && second) return listOf({py::int_(*first), py::int_(*second)});
   }
   return listOf({py::int_(0), py::int_(0)});
 }
@@ -196,7 +196,7 @@ py::list devvotosarchivos(py::object pcarpeta, py::object archivo) {
     auto downloads = kvz::wholeNumber(kvz::devStrTm(reply, "*.ndescargas*", "*"));
     if (!downloads) return zero();
     py::list likes = devvalores(py::str(kvz::devStrTm(reply, "*.nlikes*", "*")));
-    return listOf({likes[0], likes[1], py::int_(py::str(*downloads))});
+    return listOf({likes[0], likes[1], py::int_(*downloads)});
   } catch (py::error_already_set&) {
     return zero();
   } catch (py::type_error&) {

@@ -1,7 +1,6 @@
 #include "browser.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "text.hpp"
@@ -125,17 +124,6 @@ std::string acortaTitulo(std::string_view titulo) {
 }
 
 long long largoBarra(long long likes) { return std::clamp(likes, 3LL, kAnchoBarra); }
-
-std::optional<long long> enteroTexto(std::string_view text) {
-  std::string_view t = trim(text);
-  bool plus = !t.empty() && t.front() == '+';
-  if (plus) t.remove_prefix(1);
-  if (t.empty() || (plus && t.front() == '-')) return std::nullopt;
-  long long value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return value;
-}
 
 std::string_view ayudaFila(std::string_view id) {
   if (id == "retry") return "Press [OK] to retry";

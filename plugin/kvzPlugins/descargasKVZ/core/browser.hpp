@@ -2,7 +2,6 @@
 // title line, and the numbers of the list rows. No Python types here.
 #pragma once
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,9 +44,6 @@ std::string acortaTitulo(std::string_view titulo);
 // Length of the likes bar: one unit per like, between 3 and 176.
 long long largoBarra(long long likes);
 inline constexpr long long kAnchoBarra = 176;
-
-// A whole number written as text (blanks around, optional sign, digits); nothing otherwise.
-std::optional<long long> enteroTexto(std::string_view text);
 
 // Help-line text (untranslated) for a row that is not an entry, by its id.
 std::string_view ayudaFila(std::string_view id);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,19 +43,16 @@ std::vector<std::string_view> lines(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::string> wholeNumber(std::string_view text) {
+std::optional<long long> wholeNumber(std::string_view text) {
   std::string_view s = trim(text);
-  bool negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
+  if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return std::nullopt;
   }
-  if (s.empty()) return std::nullopt;
-  for (char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  auto nonzero = s.find_first_not_of('0');
-  if (nonzero == std::string_view::npos) return std::string("0");
-  return (negative ? "-" : "") + std::string(s.substr(nonzero));
+  long long value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
 Query& Query::add(std::string_view key, std::string_view value) {
@@ -80,11 +79,11 @@ CatalogueReply parseCatalogue(std::string_view reply) {
   const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
   const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
   for (auto line : lines(folderSection)) {
-    if (line.size() < 6) continue;
+    if (countCodePoints(line) < 6) continue;
     out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
   }
   for (auto line : lines(fileSection)) {
-    if (line.size() < 6) continue;
+    if (countCodePoints(line) < 6) continue;
     FileLine f;
     f.id = devDato(line, "id");
     f.nombre = devDato(line, "nombre");
@@ -320,7 +319,9 @@ PipelineResult runPipeline(std::string_view orden) {
   for (const auto& stage : splitStages(trim(orden))) {
     auto words = splitWords(trim(stage));
     int out[2];
-    if (!words || words->empty() || !startable(words->front()) || pipe2(out, O_CLOEXEC) != 0) {
+    auto holdsNul = [](const std::string& w) { return w.find('\0') != std::string::npos; };
+    if (!words || words->empty() || std::any_of(words->begin(), words->end(), holdsNul) ||
+        !startable(words->front()) || pipe2(out, O_CLOEXEC) != 0) {
       result.ok = false;
       break;
     }

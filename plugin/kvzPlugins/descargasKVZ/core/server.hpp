@@ -12,9 +12,9 @@
 
 namespace kvz {
 
-// A whole decimal number as the server and the stamp files write it: blanks around, an optional
-// sign, digits. Gives it back as "[-]digits" (any length), or nothing.
-std::optional<std::string> wholeNumber(std::string_view text);
+// A whole decimal number as the server and the rows write it: blanks around, an optional sign,
+// digits. Nothing for any other text, and for a number too large to hold in 64 bits.
+std::optional<long long> wholeNumber(std::string_view text);
 
 // Query text: key=value pairs joined by "&", every value percent-encoded.
 class Query {
@@ -42,8 +42,8 @@ struct FileLine {
   std::string id, nombre, carpeta, archivo, fecha, ndescargas, tamano, idcat, nlikes;
   // Title shown for the entry: with the folder name on the home page and search pages.
   std::string title(bool withFolder) const { return withFolder ? nombre + " | " + carpeta : nombre; }
-  // Size in bytes as "[-]digits"; "0" when `tamano` is not a whole number.
-  std::string size() const { return wholeNumber(tamano).value_or("0"); }
+  // Size in bytes; 0 when `tamano` is no whole number or one too large to hold.
+  long long size() const { return wholeNumber(tamano).value_or(0); }
 };
 struct CatalogueReply {
   std::vector<FolderLine> folders;
@@ -102,7 +102,8 @@ std::optional<std::vector<std::string>> splitWords(std::string_view stage);
 
 // Runs the pipeline's stages as programs joined by pipes, without a shell. `output` holds the
 // last stage's output, whole lines of valid UTF-8 up to the first failure; `ok` is false when a
-// stage could not be split or started or a line was not valid UTF-8.
+// stage could not be split or started (a word holding NUL cannot be passed whole, so its stage is
+// not started either) or a line was not valid UTF-8.
 struct PipelineResult {
   std::string output;
   bool ok = true;
