@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "check.hpp"
+#include "kvz.hpp"
 #include "install.hpp"
 #include "server.hpp"
-#include "shell.hpp"
 #include "text.hpp"
 
 namespace {
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto* v : {&f.id, &f.nombre, &f.carpeta, &f.archivo, &f.fecha, &f.ndescargas, &f.tamano, &f.idcat,
                           &f.nlikes})
       checkValue(*v);
-    FUZZ_CHECK(kvz::wholeNumber(f.size()) == f.size());
+    fuzz::checkWholeNumber(f.tamano);
     checkInstallLines(f);
   }
   return 0;

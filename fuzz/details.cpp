@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "check.hpp"
+#include "kvz.hpp"
 #include "details.hpp"
 #include "server.hpp"
-#include "shell.hpp"
 #include "text.hpp"
 
 namespace {

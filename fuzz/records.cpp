@@ -2,9 +2,8 @@
 // markers, the windows-1252 decoding and the whole numbers the replies carry.
 // Input: "inicio\0fin\0text" cuts the text with those markers; every input is also cut with the
 // markers the module really uses.
-#include <algorithm>
-
 #include "check.hpp"
+#include "kvz.hpp"
 #include "server.hpp"
 #include "text.hpp"
 
@@ -31,16 +30,6 @@ void checkField(std::string_view text, const std::string& cual, const std::strin
   checkCut(text, "." + cual + ":|:", cual2 + ":|:", value);
 }
 
-void checkWholeNumber(std::string_view text) {
-  auto n = kvz::wholeNumber(text);
-  if (!n) return;
-  std::string_view digits = *n;
-  if (digits.starts_with('-')) digits.remove_prefix(1);
-  FUZZ_CHECK(!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }));
-  FUZZ_CHECK(digits == "0" ? *n == "0" : digits[0] != '0');  // no "-0", no leading zeros
-  FUZZ_CHECK(kvz::wholeNumber(*n) == n);
-}
-
 constexpr const char* kUndefinedCp1252 = "\x81\x8d\x8f\x90\x9d";
 
 }  // namespace
@@ -60,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto [inicio, fin] : kMarkers) checkCut(input, inicio, fin, kvz::devStrTm(input, inicio, fin));
   for (const char* cual : {"id", "nombre", "numero", "tamano", "descripcion", "imagen"}) {
     checkField(input, cual);
-    checkWholeNumber(kvz::devDato(input, cual));
+    fuzz::checkWholeNumber(kvz::devDato(input, cual));
   }
   checkField(input, "categorias", ":|:.categoriasfin");
   checkField(input, "categoriasfin", "categoriasfin2");
-  checkWholeNumber(input);
+  fuzz::checkWholeNumber(input);
 
   auto decoded = kvz::decodeCp1252(input);
   FUZZ_CHECK(decoded.has_value() == (input.find_first_of(kUndefinedCp1252) == input.npos));

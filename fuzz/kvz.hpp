@@ -1,6 +1,7 @@
-// The words a command line of the downloads module splits into, for the targets that check them.
+// Helpers of the downloads module's targets.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.hpp"
@@ -13,6 +14,13 @@ inline std::vector<std::string> words(const std::string& line) {
   auto w = kvz::splitWords(line);
   FUZZ_CHECK(w.has_value());
   return w ? *w : std::vector<std::string>{};
+}
+
+// A number the module takes from a reply is written with blanks, a sign and digits only.
+inline void checkWholeNumber(std::string_view text) {
+  if (!kvz::wholeNumber(text)) return;
+  FUZZ_CHECK(text.find_first_not_of(" \t\n\r\f\v+-0123456789") == text.npos);
+  FUZZ_CHECK(text.find_first_of("0123456789") != text.npos);
 }
 
 }  // namespace fuzz
