@@ -1,0 +1,26 @@
+// Helpers of the downloads module's targets.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.hpp"
+#include "server.hpp"
+
+namespace fuzz {
+
+// Every line the module builds must split; a line that does not is a fault of its quoting.
+inline std::vector<std::string> words(const std::string& line) {
+  auto w = kvz::splitWords(line);
+  FUZZ_CHECK(w.has_value());
+  return w ? *w : std::vector<std::string>{};
+}
+
+// A number the module takes from a reply is written with blanks, a sign and digits only.
+inline void checkWholeNumber(std::string_view text) {
+  if (!kvz::wholeNumber(text)) return;
+  FUZZ_CHECK(text.find_first_not_of(" \t\n\r\f\v+-0123456789") == text.npos);
+  FUZZ_CHECK(text.find_first_of("0123456789") != text.npos);
+}
+
+}  // namespace fuzz
