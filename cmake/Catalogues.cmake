@@ -1,5 +1,6 @@
-# add_catalogues(TARGET DOMAIN PODIR DESTINATION COMPONENT)
-# Compiles PODIR/<lang>.po with msgfmt and installs it as DESTINATION/<lang>/LC_MESSAGES/DOMAIN.mo.
+# add_catalogues(TARGET DOMAIN PODIR DESTINATION COMPONENT [EXCLUDE_FROM_ALL])
+# Compiles PODIR/<lang>.po with msgfmt and installs it as DESTINATION/<lang>/LC_MESSAGES/DOMAIN.mo;
+# with EXCLUDE_FROM_ALL only when COMPONENT is installed by name.
 find_program(MSGFMT msgfmt REQUIRED)
 function(add_catalogues target domain podir destination component)
   file(GLOB pofiles CONFIGURE_DEPENDS ${podir}/*.po)
@@ -12,7 +13,7 @@ function(add_catalogues target domain podir destination component)
       COMMAND ${MSGFMT} --check-format --check-domain -o ${mo} ${po}
       DEPENDS ${po} VERBATIM)
     list(APPEND mofiles ${mo})
-    install(FILES ${mo} DESTINATION ${destination}/${lang}/LC_MESSAGES COMPONENT ${component})
+    install(FILES ${mo} DESTINATION ${destination}/${lang}/LC_MESSAGES COMPONENT ${component} ${ARGN})
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${mofiles})
 endfunction()
