@@ -13,9 +13,12 @@ DESTDIR="$dest" cmake --install "$build" >/dev/null
 py=usr/lib/enigma2/python
 kvz=$py/Plugins/Extensions/morvaMenu/kvzPlugins
 cd "$dest"
-outside=$(find . -type f | sed 's|^\./||' |
-          grep -v -e "^$py/Components/Converter/" -e "^$kvz/descargasKVZ/" -e "^$kvz/velMovieList/" || true)
-[ -z "$outside" ] || fail "files outside the modules' folders:"$'\n'"$outside"
+folders=("$py/Components/Converter" "$kvz/descargasKVZ" "$kvz/velMovieList")
+outside=$(find . -mindepth 1 | sed 's|^\./||' | while read -r p; do
+  for d in "${folders[@]}"; do [[ "$p" == "$d"/* || "$d" == "$p" || "$d" == "$p"/* ]] && continue 2; done
+  echo "$p"
+done)
+[ -z "$outside" ] || fail "written outside the modules' folders:"$'\n'"$outside"
 modules=$(find . -name '*.so' | sed 's|^\./||' | sort)
 want=$(printf '%s\n' "$py/Components/Converter/velSysInfo.so" "$kvz/descargasKVZ/descargasKVZ.so" \
                      "$kvz/velMovieList/plugin.so" | sort)
