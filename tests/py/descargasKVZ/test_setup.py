@@ -60,10 +60,21 @@ def test_translation_lookups(catalogues):
                    ("0", "No del host")]   # the choice texts come from the host's catalogue only
 
 
+SHIPPED_SPANISH = {
+    "veltro Downloads": "Descargas veltro",
+    "Today": "Hoy",
+    # the navigation rows of every page
+    "Home": "Inicio",
+    "Categories": "Categorías",
+    "Back": "Atrás",
+    "openPLI downloads": "Descargas de openPLI",
+}
+
+
 def test_shipped_spanish_catalogue():
-    got = import_and_print("(kvz._('veltro Downloads'), kvz._('Today'))",
+    got = import_and_print("[kvz._(t) for t in %r]" % list(SHIPPED_SPANISH),
                            "import Components.Language as L\nL.language.lang = 'es_ES'")
-    assert got == ("Descargas veltro", "Hoy")
+    assert dict(zip(SHIPPED_SPANISH, got)) == SHIPPED_SPANISH
 
 
 def test_configuration_keys():

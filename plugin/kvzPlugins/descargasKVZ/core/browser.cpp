@@ -8,6 +8,9 @@
 namespace kvz {
 namespace {
 
+// Marks a text for the translation template; it is translated where it is shown.
+constexpr const char* N_(const char* text) { return text; }
+
 // Byte offsets of each character start of UTF-8 text, plus the end; lengths and cuts of the
 // titles count characters, as the server's texts are shown.
 std::vector<std::size_t> characterStarts(std::string_view s) {
@@ -89,15 +92,15 @@ std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
   if (!p.inicio && p.archivos > 0) {
     anadido += " :: " + std::to_string(p.archivos) + " " + tr("File(s)");
     std::string dscc;
-    if (p.orden.empty()) dscc = "Latest Downloads";
-    else if (p.orden == "likes") dscc = "Top Rated";
-    else if (p.orden == "descargas") dscc = "Top Downloads";
-    else if (p.orden == "nombre") dscc = "Name of download";
+    if (p.orden.empty()) dscc = N_("Latest Downloads");
+    else if (p.orden == "likes") dscc = N_("Top Rated");
+    else if (p.orden == "descargas") dscc = N_("Top Downloads");
+    else if (p.orden == "nombre") dscc = N_("Name of download");
     if (!dscc.empty()) anadido += " | " + tr("by") + " " + tr(dscc);
   }
   if (p.inicio) {
     cinicio = " " + tr("Home");
-    std::string label = p.orden == "likes" ? "Top Rated" : p.orden == "descargas" ? "Top Downloads" : "Recent Downloads";
+    std::string label = p.orden == "likes" ? N_("Top Rated") : p.orden == "descargas" ? N_("Top Downloads") : N_("Recent Downloads");
     anadido = " :: " + tr(label);
   }
   std::string ertit = " " + cinicio + formateatitulo(p.lugar) + anadido;
@@ -126,12 +129,12 @@ std::string acortaTitulo(std::string_view titulo) {
 long long largoBarra(long long likes) { return std::clamp(likes, 3LL, kAnchoBarra); }
 
 std::string_view ayudaFila(std::string_view id) {
-  if (id == "retry") return "Press [OK] to retry";
-  if (id == "-1") return "Press [OK] to go Home";
-  if (id == "-2") return "Press [OK] to obtain the list of categories";
-  if (id == "0") return "Press [OK] to go back";
-  if (id == "-3") return "Press [OK] to go openPLI plugins/extensions download options";
-  return "Press [OK] for go to selected item";
+  if (id == "retry") return N_("Press [OK] to retry");
+  if (id == "-1") return N_("Press [OK] to go Home");
+  if (id == "-2") return N_("Press [OK] to obtain the list of categories");
+  if (id == "0") return N_("Press [OK] to go back");
+  if (id == "-3") return N_("Press [OK] to go openPLI plugins/extensions download options");
+  return N_("Press [OK] for go to selected item");
 }
 
 }  // namespace kvz
