@@ -46,11 +46,6 @@ void scrollBar(py::handle self) {
 py::object field(py::handle row, int i) { return row[py::int_(i)]; }
 std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 
-int runShell(const std::string& line) {
-  py::gil_scoped_release unlocked;  // wget may be talking to a server of this very process
-  return kvz::runShell(line);
-}
-
 // ---- InfoArchivo ----
 
 std::string likesLabel(py::handle row) {

@@ -39,26 +39,33 @@ std::string getPY3() {
   return py::int_(var("version_info")[py::int_(0)]).cast<long>() == 3 ? "1" : "0";
 }
 
+// The bytes of a reply; nothing when they cannot be read. The caller closes the reply either way.
+std::optional<std::string> readBody(py::handle reply) {
+  try {
+    py::object data = reply.attr("read")();
+    if (!py::isinstance<py::bytes>(data)) return std::nullopt;
+    return data.cast<std::string>();
+  } catch (py::error_already_set&) {
+    return std::nullopt;  // a read cut short: the request fails like any other
+  }
+}
+
 // One GET below URLXML; the reply text without trailers, or None.
 py::object request(const std::string& url) {
+  std::optional<std::string> body;
   try {
     py::object reply = var("urlopen")(url, py::arg("timeout") = 10);
-    std::string body;
-    try {
-      body = py::bytes(reply.attr("read")()).cast<std::string>();
-    } catch (...) {
-      reply.attr("close")();
-      throw;
-    }
+    body = readBody(reply);
     reply.attr("close")();
-    auto decoded = kvz::decodeCp1252(body);
-    if (!decoded) return py::none();
-    auto unframed = kvz::unframeReply(*decoded);
-    if (!unframed) return py::none();
-    return py::str(*unframed);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // no connection, no reply in time, or a reply that would not close
   }
+  if (!body) return py::none();
+  auto decoded = kvz::decodeCp1252(*body);
+  if (!decoded) return py::none();
+  auto unframed = kvz::unframeReply(*decoded);
+  if (!unframed) return py::none();
+  return py::str(*unframed);
 }
 
 py::object execurlext(py::object nscript, py::object parametros) {
@@ -72,12 +79,6 @@ py::object execurlext(py::object nscript, py::object parametros) {
   } catch (py::type_error&) {
     return py::none();
   }
-}
-
-std::string requestStamp() {
-  py::object time = var("time");
-  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
-  return std::to_string(static_cast<long long>(seconds));
 }
 
 py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, py::object descarga) {
@@ -129,14 +130,13 @@ std::string humanizer(py::object size, py::object mostrarbytes) {
 
 std::string devLikes(py::object numero, py::object sepa) {
   std::string separator = text(sepa);
-  // A count that is no whole number (a missing likes field gives ""), or one too large to hold,
-  // labels as none.
   py::object count = py::int_(0);
   try {
     count = py::int_(numero);
   } catch (py::error_already_set&) {
+    // int() refuses it (a missing likes field gives ""): no whole number labels as none
   }
-  return kvz::devLikes(wholeField(count), separator);
+  return kvz::devLikes(wholeField(count), separator);  // as does one too large to hold
 }
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
@@ -178,6 +178,12 @@ std::string quitaextension(py::object deque) { return kvz::quitaextension(text(d
 
 }  // namespace
 
+std::string requestStamp() {
+  py::object time = var("time");
+  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
+  return std::to_string(static_cast<long long>(seconds));
+}
+
 void defineFrame(py::module_& m) {
   using py::arg;
   // Step 6
@@ -205,7 +211,7 @@ void defineFrame(py::module_& m) {
       std::string end = py::isinstance<py::str>(fin) ? fin.cast<std::string>() : std::string();
       return kvz::devStrTm(cadena.cast<std::string>(), inicio.cast<std::string>(), end);
     } catch (std::exception&) {
-      return "";
+      return "";  // a text with no UTF-8 form (a lone surrogate) has nothing to cut
     }
   }, arg("cadena"), arg("inicio"), arg("fin"));
   m.def("quitaextension", &quitaextension, arg("deque"));
