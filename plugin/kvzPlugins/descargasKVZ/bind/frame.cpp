@@ -89,8 +89,8 @@ py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, p
                       "&py3=" + quoteValue(getPY3());
     if (!elplugin.is_none()) url += "&plugin=" + quoteValue(text(elplugin));
     if (!lacarpeta.is_none()) url += "&carpeta=" + quoteValue(text(lacarpeta));
-    if (!voto.is_none()) url += "&like=" + quoteValue(py::str(voto).cast<std::string>());
-    if (!descarga.is_none()) url += "&descarga=" + quoteValue(py::str(descarga).cast<std::string>());
+    if (!voto.is_none()) url += "&like=" + quoteValue(str(voto));
+    if (!descarga.is_none()) url += "&descarga=" + quoteValue(str(descarga));
     return request(url);
   } catch (py::error_already_set&) {
     return py::none();
@@ -104,7 +104,7 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
   try {
     // The format takes nothing after its type letter and a plain count of decimals.
     if (py::len(py::str(cmoneda)) != 0) return py::str("");
-    auto decimals = kvz::parseDecimalsCount(py::str(ndecimales).cast<std::string>());
+    auto decimals = kvz::parseDecimalsCount(str(ndecimales));
     if (!decimals) return py::str("");
     if (value.is_none() || py::len(py::str(value)) == 0) return py::str("");
     std::optional<double> number;
@@ -125,7 +125,7 @@ std::string humanizer(py::object size, py::object mostrarbytes) {
   if (!PyNumber_Check(size.ptr()) || py::isinstance<py::str>(size))
     throw py::type_error("Humanizer needs a number");
   double value = py::float_(size);
-  return kvz::humanizer(value, py::str(size).cast<std::string>(), py::bool_(mostrarbytes));
+  return kvz::humanizer(value, str(size), py::bool_(mostrarbytes));
 }
 
 std::string devLikes(py::object numero, py::object sepa) {
@@ -194,7 +194,7 @@ void defineFrame(py::module_& m) {
   // Step 7
   m.attr("eConsoleAppContainer") = py::module_::import("enigma").attr("eConsoleAppContainer");
   // Step 8
-  m.def("_commafy", [](py::object s) { return kvz::commafy(py::str(s).cast<std::string>()); }, arg("s"));
+  m.def("_commafy", [](py::object s) { return kvz::commafy(str(s)); }, arg("s"));
   m.def("FormatWithCommas", &formatWithCommas, arg("value"), arg("sepmil") = ".", arg("sepdec") = ",",
         arg("ndecimales") = 0, arg("cmoneda") = "");
   m.def("getPY3", &getPY3);

@@ -38,7 +38,7 @@ void guardatxt(py::object valor) {
 }
 
 bool hayUpdates(py::object texto) {
-  if (!py::bool_(var("fileExists")(kStampFile))) {
+  if (!fileExists(kStampFile)) {
     // First run: the current time becomes the stamp, so only later updates count as news.
     std::tm now = localNow();
     if (now.tm_year + 1900 >= 2012) {
