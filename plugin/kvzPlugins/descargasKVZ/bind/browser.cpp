@@ -349,7 +349,7 @@ void actualizadatolista(py::object self, py::object nombre, py::object id) {
   }
   py::object home = var("listaini");
   if (!home.is_none()) {
-    for (py::handle row : home[py::int_(2)]) {
+    for (py::handle row : pagina::filas(home)) {
       if (!py::object(campo::id(row)).equal(key)) continue;
       campo::de(row, field) = py::str(valor > py::int_(0) ? valor : raised(row));
       break;
@@ -419,8 +419,8 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
   if (page.is_none()) {
     showErrorPage(self);
   } else {
-    py::object rows = page[py::int_(2)];
-    long long folders = page[py::int_(0)].cast<long long>(), files = page[py::int_(1)].cast<long long>();
+    py::object rows = pagina::filas(page);
+    long long folders = pagina::carpetas(page).cast<long long>(), files = pagina::archivos(page).cast<long long>();
     if (lugar.find(marca) != std::string::npos) searchNotice(self, carp, py::len(rows));
     show(self, {"listaA", "img_fondo"});
     hide(self, {"textoinfo"});
@@ -430,10 +430,10 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
       saved.append(self.attr("numarc"));
       saved.append(self.attr("listado"));
       module().attr("anteriorlistado") = saved;
-      self.attr("numcar") = page[py::int_(0)];
-      self.attr("numarc") = page[py::int_(1)];
+      self.attr("numcar") = pagina::carpetas(page);
+      self.attr("numarc") = pagina::archivos(page);
     }
-    self.attr("num_archivos") = page[py::int_(1)];
+    self.attr("num_archivos") = pagina::archivos(page);
     self.attr("listado") = rows;
     std::string orden = py::str(var("valor_ordenar"));
     std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr);

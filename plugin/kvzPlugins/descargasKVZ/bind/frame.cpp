@@ -25,7 +25,7 @@ std::string getVersion() {
     std::string build = py::str(var("getImageBuild")());
     return version + "." + build;
   } catch (py::error_already_set&) {
-    return "VERSION NA";
+    return "VERSION NA";  // the image's branding cannot tell
   }
 }
 
@@ -75,9 +75,9 @@ py::object execurlext(py::object nscript, py::object parametros) {
                       query + "&py3=" + getPY3();
     return request(url);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // the address cannot be made: no reply
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // a script, a query or the base address that is no text: no reply
   }
 }
 
@@ -93,9 +93,9 @@ py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, p
     if (!descarga.is_none()) url += "&descarga=" + quoteValue(str(descarga));
     return request(url);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // the address cannot be made: no reply
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // an entry, a folder or a setting that is no text: no reply
   }
 }
 
@@ -115,9 +115,9 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
     if (!number) return py::str("");
     return py::str(kvz::formatWithCommas(*number, text(sepmil), text(sepdec), *decimals));
   } catch (py::error_already_set&) {
-    return py::str("");
+    return py::str("");  // a value Python cannot turn into a number: no text
   } catch (py::type_error&) {
-    return py::str("");
+    return py::str("");  // separators that are no text
   }
 }
 
@@ -168,9 +168,9 @@ py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, 
     auto label = kvz::formateafecha(*date, *now, text(sepa), py::bool_(corta), py::bool_(hora), tr);
     return label ? py::object(py::str(*label)) : py::none();
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // a time whose items are no numbers: no label
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // a separator that is no text
   }
 }
 

@@ -45,38 +45,24 @@ void reloadPage(py::handle self) { self.attr("buildList")(self.attr("carpeta"), 
 
 // ---- key handlers ----
 
-// The row movement wraps around at both ends of the list.
-void keyUp(py::object self) {
+// The arrows move the selection, wrapping around at both ends of the list; in the log view
+// they page.
+void moveSelection(py::object self, bool up) {
   if (locked(self)) return;
   if (installing(self)) {
-    widget(self, "textoinfo").attr("pageUp")();
+    widget(self, "textoinfo").attr(up ? "pageUp" : "pageDown")();
     return;
   }
   try {
     py::object lista = widget(self, "listaA");
     long long n = py::len(lista.attr("list"));
-    if (lista.attr("getSelectionIndex")().cast<long long>() == 0)
+    long long at = lista.attr("getSelectionIndex")().cast<long long>();
+    if (up && at == 0)
       lista.attr("moveToIndex")(n - 1);
-    else
-      lista.attr("up")();
-  } catch (std::exception&) {
-    // a list that cannot move (a selection that is no index, say): the key does nothing
-  }
-}
-
-void keyDown(py::object self) {
-  if (locked(self)) return;
-  if (installing(self)) {
-    widget(self, "textoinfo").attr("pageDown")();
-    return;
-  }
-  try {
-    py::object lista = widget(self, "listaA");
-    long long n = py::len(lista.attr("list"));
-    if (lista.attr("getSelectionIndex")().cast<long long>() >= n - 1)
+    else if (!up && at >= n - 1)
       lista.attr("moveToIndex")(0);
     else
-      lista.attr("down")();
+      lista.attr(up ? "up" : "down")();
   } catch (std::exception&) {
     // a list that cannot move (a selection that is no index, say): the key does nothing
   }
@@ -431,8 +417,8 @@ void actualizarOP(py::object self, py::object resp) {
 }  // namespace
 
 void defineBrowserKeys(py::object cls) {
-  defMethod(cls, "key_up", &keyUp);
-  defMethod(cls, "key_down", &keyDown);
+  defMethod(cls, "key_up", [](py::object self) { moveSelection(self, true); });
+  defMethod(cls, "key_down", [](py::object self) { moveSelection(self, false); });
   defMethod(cls, "key_left", [](py::object self) { keyPage(self, "pageUp"); });
   defMethod(cls, "key_right", [](py::object self) { keyPage(self, "pageDown"); });
   defMethod(cls, "volver", &volver);

@@ -1,5 +1,5 @@
-// Catalogue rows: Python lists of nine fields, shared (never copied) between the pages, the
-// caches and the screens. Each field is read and written through its name here.
+// Catalogue rows, Python lists of nine fields, and the pages that hold them, shared (never
+// copied) between the caches and the screens. Each field is read and written by its name here.
 #pragma once
 #include <climits>
 #include <string>
@@ -33,6 +33,13 @@ inline bool esEntrada(py::handle row) {
 }
 
 }  // namespace kvzpy::campo
+
+// A catalogue page: [folder count, file count, rows].
+namespace kvzpy::pagina {
+inline auto carpetas(py::handle page) { return page[py::int_(0)]; }
+inline auto archivos(py::handle page) { return page[py::int_(1)]; }
+inline auto filas(py::handle page) { return page[py::int_(2)]; }
+}  // namespace kvzpy::pagina
 
 namespace kvzpy {
 

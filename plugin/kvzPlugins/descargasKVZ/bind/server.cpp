@@ -98,7 +98,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
   if (carpeta.empty()) lcarpetas.append(homeRow());
   // Stable sort by the translated, upper-cased name; the rows keep the names the server sent.
   lcarpetas.attr("sort")(py::arg("key") = py::cpp_function(
-      [](py::handle row) { return var("_")(row[py::int_(0)]).attr("upper")(); }));
+      [](py::handle row) { return var("_")(campo::nombre(row)).attr("upper")(); }));
 
   py::list listafin;
   if (carpeta.empty()) {
@@ -149,9 +149,9 @@ py::list devupdates(py::object simple, py::object titulos) {
     if (store) storeUpdateText(reply.text);
     return listOf({py::str(reply.text), reply.stamp ? py::object(py::str(*reply.stamp)) : py::object(py::none())});
   } catch (py::error_already_set&) {
-    return listOf({py::none(), py::none()});
+    return listOf({py::none(), py::none()});  // a request that fails gives no news
   } catch (py::type_error&) {
-    return listOf({py::none(), py::none()});
+    return listOf({py::none(), py::none()});  // nor does a setting or a reply that is no text
   }
 }
 
@@ -189,9 +189,9 @@ py::list devvotosarchivos(py::object pcarpeta, py::object archivo) {
     py::list likes = devvalores(py::str(kvz::devStrTm(reply, "*.nlikes*", "*")));
     return listOf({likes[0], likes[1], py::int_(*downloads)});
   } catch (py::error_already_set&) {
-    return zero();
+    return zero();  // a request that fails counts nothing
   } catch (py::type_error&) {
-    return zero();
+    return zero();  // nor does a reply that is no text
   }
 }
 

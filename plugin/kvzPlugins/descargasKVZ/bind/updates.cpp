@@ -55,7 +55,7 @@ bool hayUpdates(py::object texto) {
     auto serverTime = kvz::parseStamp(texto.cast<std::string>());
     return serverTime && *serverTime > storedTime;
   } catch (py::error_already_set&) {
-    return false;
+    return false;  // a stamp without a UTF-8 form is no news
   }
 }
 
