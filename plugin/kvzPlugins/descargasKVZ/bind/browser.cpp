@@ -5,6 +5,7 @@
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
+#include "../core/install.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
@@ -204,7 +205,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self["img_red"] = Pixmap();
   hide(self, {"img_red"});
   for (const char* n : {"img_green", "img_yellow", "img_ok"}) self[py::str(n)] = Pixmap();
-  self.attr("paso") = 0;
+  self.attr("paso") = static_cast<int>(kvz::Paso::Idle);
   self.attr("pinfo") = "";
   self.attr("titulo") = "";
   self.attr("num_archivos") = 0;

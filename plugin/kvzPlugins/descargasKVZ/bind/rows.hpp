@@ -44,7 +44,7 @@ inline auto filas(py::handle page) { return page[py::int_(2)]; }
 namespace kvzpy {
 
 // A row of the navigation kind ("d"), with nothing in the fields after the file count.
-py::list navigationRow(const std::string& name, const char* id, py::object count = py::none());
+py::list navigationRow(const std::string& name, const std::string& id, py::object count = py::none());
 
 // The row of the page on screen that the list has selected, or None when the selection holds no
 // row (an empty page, an index out of the page).

@@ -86,11 +86,9 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
 
   kvz::CatalogueReply reply = kvz::parseCatalogue(text(ret));
   py::list lcarpetas, larchivos;
-  for (const auto& f : reply.folders)
-    lcarpetas.append(listOf({py::str(f.nombre), py::str("d"), py::str(f.id), py::str(f.numero), py::none(),
-                             py::none(), py::none(), py::none(), py::none()}));
+  for (const auto& f : reply.folders) lcarpetas.append(navigationRow(f.nombre, f.id, py::str(f.numero)));
   bool withFolder = carpeta.empty() || search;
-  for (const auto& f : reply.files)
+  for (const auto& f : reply.files)  // the fields in their order: file name, kind, id, title, size, ...
     larchivos.append(listOf({py::str(f.archivo), py::str("a" + f.idcat), py::str(f.id), py::str(f.title(withFolder)),
                              py::int_(f.size()), py::str(f.fecha), py::str(f.nlikes), py::int_(0),
                              py::str(f.ndescargas)}));
@@ -253,7 +251,7 @@ int runShell(const std::string& line) {
   return kvz::runShell(line);
 }
 
-py::list navigationRow(const std::string& name, const char* id, py::object count) {
+py::list navigationRow(const std::string& name, const std::string& id, py::object count) {
   py::object none = py::none();
   return listOf({py::str(name), py::str("d"), py::str(id), count, none, none, none, none, none});
 }
