@@ -128,7 +128,6 @@ struct Estado {
   long long t1 = 0;        // when it started, seconds since the epoch
   bool bloqueado = false;  // the keys are locked while the installation runs
   std::string resto;       // bytes of a character that the next chunk of output completes
-  bool operator==(const Estado&) const = default;
 };
 
 // The selected entry as a tick sees it.
