@@ -155,7 +155,9 @@ struct KindCase {
   bool spinner;          // the old wait pictures go first
 };
 
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.label << " (" << c.archivo << ", category " << c.catego << ")"; }
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.label << " (" << c.archivo << ", category " << c.catego << ")";
+}
 
 class MainRoad : public testing::TestWithParam<KindCase> {};
 
@@ -231,8 +233,8 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   EXPECT_EQ(m.io.ran(), (std::vector<std::string>{"shell chmod 755 " + script, "pipeline sh " + script,
                                                   "shell rm -f " + script, "pipeline rm -f " + shellQuote(local),
                                                   "shell rm -f " + shellQuote(local)}));
-  EXPECT_EQ(m.io.shown, "\n\nDownloading [" + std::string(c.plain) + "] - 2048 B ...[COMPLETED]\n\nInstalling...[COMPLETED]\n" +
-                            kLong + "\n   unpacked\n   \nProcess finished\n" + kLong +
+  EXPECT_EQ(m.io.shown, "\n\nDownloading [" + std::string(c.plain) + "] - 2048 B ...[COMPLETED]\n\n" +
+                            "Installing...[COMPLETED]\n" + kLong + "\n   unpacked\n   \nProcess finished\n" + kLong +
                             "\n\nFinish...[COMPLETED]\ndone\n" + kFinished);
   const std::string success =
       "Installation Completed\nPlugins and Extensions list has been reloaded, but you may need restart GUI!";
@@ -241,9 +243,6 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   EXPECT_EQ(m.io.recorded, std::vector<std::string>{c.plain});
   EXPECT_EQ(m.io.counted, 1);
 }
-
-const std::string kMenu = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/";
-const std::string kSpinner = "/usr/share/enigma2/skin_default/spinner/";
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MainRoad,
@@ -255,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"menu_pictures", "m.kvz", "6", "", "m",
                  "tar -xvzf '/tmp/m.kvz' -C '/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/'",
                  "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/tmp/post_install_veltro.sh", false},
-        KindCase{"spinner", "s.tar", "9", "", "s", "tar -xvf '/tmp/s.tar' -C '/usr/share/enigma2/skin_default/spinner/'",
+        KindCase{"spinner", "s.tar", "9", "", "s",
+                 "tar -xvf '/tmp/s.tar' -C '/usr/share/enigma2/skin_default/spinner/'",
                  "/usr/share/enigma2/skin_default/spinner/tmp/post_install_veltro.sh", true},
         KindCase{"package", "demo_1.0_all.ipk", "3", "", "demo_1.0_all",
                  "opkg install --force-overwrite '/tmp/demo_1.0_all.ipk'", "/tmp/post_install_veltro.sh", false}),
@@ -271,8 +271,8 @@ void expectDownloadFailure(Machine& m, Paso stays, const std::string& shown) {
   EXPECT_TRUE(m.io.shown.ends_with(failureBlock(shown))) << m.io.shown;
   EXPECT_EQ(m.io.shown, m.e.pinfo);
   EXPECT_EQ(m.io.helpLine, " ");
-  EXPECT_EQ(m.io.boxes,
-            std::vector<std::string>{"error [veltro Installation] Error downloading!!!\n " + quitaextension(m.en.archivoipk)});
+  const std::string box = "error [veltro Installation] Error downloading!!!\n " + quitaextension(m.en.archivoipk);
+  EXPECT_EQ(m.io.boxes, std::vector<std::string>{box});
   EXPECT_TRUE(m.io.recorded.empty());
   EXPECT_FALSE(m.io.files.count(m.local()));
 }

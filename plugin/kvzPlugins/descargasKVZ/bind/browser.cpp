@@ -296,9 +296,10 @@ void muevesel(py::object self) {
   }
   std::string likes = str(var("devLikes")(wholeField(campo::likes(row))));
   if (!likes.empty()) likes += " " + tr("likes");
-  std::string info = tr("Size of file") + ": " + str(var("Humanizer")(sizeField(campo::tamano(row)), false)) + " | " +
-                     tr("Number of Downloads") + ": " + str(var("FormatWithCommas")(wholeField(campo::descargas(row)))) +
-                     likes + "\n" + instruction;
+  std::string size = str(var("Humanizer")(sizeField(campo::tamano(row)), false));
+  std::string downloads = str(var("FormatWithCommas")(wholeField(campo::descargas(row))));
+  std::string info = tr("Size of file") + ": " + size + " | " + tr("Number of Downloads") + ": " + downloads + likes +
+                     "\n" + instruction;
   show(self, {"img_ok", "key_ok"});
   hide(self, {"key_yellow", "img_yellow"});
   setText(self, "key_help", info);

@@ -176,7 +176,8 @@ std::vector<std::string> carpetasPicon(std::string_view found, std::string_view 
     return false;
   };
   if (!found.empty()) listed.emplace_back(found);
-  for (std::string_view folder : {datadirPicons, std::string_view("/media/cf/picon/"), std::string_view("/media/usb/picon/")})
+  const std::string_view standard[] = {datadirPicons, "/media/cf/picon/", "/media/usb/picon/"};
+  for (std::string_view folder : standard)
     if (folder != found) listed.emplace_back(folder);
   if (!contained(configured)) listed.emplace_back(configured);
   if (last && !last->empty() && !contained(*last)) listed.push_back(*last);
