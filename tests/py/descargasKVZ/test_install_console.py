@@ -180,3 +180,21 @@ def test_staging_folder_is_emptied(screen):
     screen.callbackInstallPicon(("/tmp/picon/", "/tmp/picon/"))
     assert sorted(os.listdir("/tmp/picon")) == [".hidden", "sub"]
     assert screen.picon == "/tmp/picon/" and screen.bloqueado and screen["key_yellow"].visible
+
+
+def test_start_without_a_selected_row_does_nothing(screen):
+    screen.listado = []
+    screen.callbackInstall(True)
+    assert not screen.bloqueado and screen.paso == 0 and not screen.TimerTemp.isActive()
+    assert screen["listaA"].visible
+
+
+def test_flag_whose_truth_test_fails_raises_that_error(screen):
+    class Undecided:
+        def __bool__(self):
+            raise ValueError("no truth")
+
+    screen.bloqueado = Undecided()
+    with pytest.raises(ValueError, match="no truth"):
+        screen.desins()
+    assert screen.instalando is False and screen["listaA"].visible

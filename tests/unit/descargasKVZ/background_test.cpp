@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct SlidesCase {
   std::string text;
   Slides want;  // after the header slide
 };
+
+void PrintTo(const SlidesCase& c, std::ostream* os) {
+  *os << c.name << " (the header and " << c.want.size() << " more)";
+}
 
 class BuildSlides : public testing::TestWithParam<SlidesCase> {};
 

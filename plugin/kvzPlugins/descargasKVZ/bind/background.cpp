@@ -1,6 +1,8 @@
 // The background side of the downloads manager: the session entries, the timed update check
 // and its two module timers, the sliding notification bar with its front-display summary, and
 // the "New updates!" dialog.
+#include <optional>
+
 #include "../core/slides.hpp"
 #include "common.hpp"
 #include "screens.hpp"
@@ -15,12 +17,12 @@ constexpr const char* kNotificationId = "kvzchkUpdates";
 constexpr const char* kInfoFile = "/usr/bin/Veltro.info";
 
 std::string morvaupdates() {
-  return py::str(var("config").attr("misc").attr("morvaupdates").attr("value")).cast<std::string>();
+  return str(var("config").attr("misc").attr("morvaupdates").attr("value"));
 }
 
 void wlog(const std::string& texto) { var("wlog")(texto); }
 
-std::string errorText(const py::error_already_set& e) { return py::str(e.value()).cast<std::string>(); }
+std::string errorText(const py::error_already_set& e) { return str(e.value()); }
 
 // A module timer is never restarted: a new one takes the variable, so the one it held is dropped
 // and never fires.
@@ -55,7 +57,7 @@ void netStart(py::object reason, py::kwargs kwargs) {
 
 void revisasiupdates() {
   if (morvaupdates() == "0") return;
-  if (!truthy(var("fileExists")(kInfoFile))) {
+  if (!fileExists(kInfoFile)) {
     armModuleTimer("TimerMirar", 14400, "revisasiupdates");
     wlog("Autostart. No existe veltro.info, Proximo chequeo en 4 horas (14400 secs.)");
     return;
@@ -90,8 +92,8 @@ void revisasiupdates() {
 void retardaabrir(py::object tiempo) {
   armModuleTimer("TimerGoUpdates", tiempo, "abreinfochk");
   py::object hours = tiempo.attr("__truediv__")(3600);
-  wlog("retardando mostrar notificacion " + py::str(hours).cast<std::string>() + " hora(s) (" +
-       py::str(tiempo).cast<std::string>() + " secs.)");
+  wlog("retardando mostrar notificacion " + str(hours) + " hora(s) (" +
+       str(tiempo) + " secs.)");
 }
 
 void mostrarNotificacion() {
@@ -100,6 +102,7 @@ void mostrarNotificacion() {
   try {
     notifications.attr("RemovePopup")(kNotificationId);
   } catch (py::error_already_set&) {
+    // a queue that cannot drop the old bar still takes the new one
   }
   notifications.attr("AddNotificationWithID")(kNotificationId, var("chkUpdatesTira"));
 }
@@ -150,7 +153,7 @@ void barInit(py::object self, py::object session) {
   setItem(self, "actions", var("ActionMap")(contexts, keys, -2));
   self.attr("setTitle")("New veltro updates found!!");
   std::string header = tr("New veltro updates found!!") + " / " + tr("Press [OK] to go download manager");
-  std::string updates = py::str(var("textoch")).cast<std::string>();
+  std::string updates = str(var("textoch"));
   for (const std::string& slide : kvz::buildSlides(updates, header)) lista.append(slide);
   self.attr("timerRoll") = makeTimer(self, "timerfeeds");
   self.attr("timerClose") = makeTimer(self, "cerrartimer");
@@ -164,18 +167,29 @@ void barInit(py::object self, py::object session) {
   self.attr("onLayoutFinish").attr("append")(self.attr("inicia"));
 }
 
+// The slide at `i` as text; nothing when it cannot be read as one.
+std::optional<std::string> slideText(py::handle lista, long long i) {
+  try {
+    py::object slide = lista[py::int_(i)];
+    if (py::isinstance<py::str>(slide)) return slide.cast<std::string>();
+  } catch (std::exception&) {
+    // an index the list refuses, or a text without a UTF-8 form: no slide
+  }
+  return std::nullopt;
+}
+
 long long intAttr(py::object self, const char* name) { return self.attr(name).cast<long long>(); }
 
 void verfeeds(py::object self, py::object fin) {
   long long afeed = intAttr(self, "afeed");
   std::string shown;
   if (afeed < static_cast<long long>(py::len(self.attr("lista")))) {
-    try {
-      shown = text(self.attr("lista")[py::int_(afeed)]);
-    } catch (std::exception&) {
+    std::optional<std::string> slide = slideText(self.attr("lista"), afeed);
+    if (!slide) {
       self.attr("cerrar")();
       return;
     }
+    shown = *slide;
     kvz::SlideView view = kvz::viewSlide(shown);
     if (view.group) setText(self, "rinfo", *view.group);
     shown = view.text;
@@ -299,7 +313,7 @@ void dialogInit(py::object self, py::object session) {
   self.attr("session") = session;
   setItem(self, "respuesta", var("ScrollLabel")(""));
   setItem(self, "key_green", var("Label")(""));
-  self.attr("texto") = py::str(var("textoch")).cast<std::string>() + " ";
+  self.attr("texto") = str(var("textoch")) + " ";
   py::list contexts;
   for (const char* c : {"WizardActions", "DirectionActions", "ColorActions", "NumberActions", "MenuActions",
                         "EPGSelectActions", "InfobarActions"})

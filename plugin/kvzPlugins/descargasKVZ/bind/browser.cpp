@@ -5,8 +5,10 @@
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
+#include "../core/install.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
+#include "rows.hpp"
 #include "screens.hpp"
 #include "skins.hpp"
 
@@ -18,19 +20,9 @@ using py::arg;
 const char* const kPluginDir = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/";
 const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qovaConverter/";
 
-bool fileExists(const std::string& path) { return truthy(var("fileExists")(path)); }
+using kvz::noOpenPli;
+
 bool pathExists(const std::string& path) { return truthy(var("os").attr("path").attr("exists")(path)); }
-
-std::string noOpenPli(const std::string& s) { return kvz::replaceAll(s, "openPLI", "Enigma2"); }
-
-py::list navigationRow(const std::string& name, const char* id) {
-  py::list row;
-  row.append(name);
-  row.append("d");
-  row.append(id);
-  for (int i = 0; i < 6; ++i) row.append(py::none());
-  return row;
-}
 
 // ---- list widget and row builder ----
 
@@ -62,7 +54,7 @@ py::list rowEntry(py::object texto, py::object imagen, py::object instalado, py:
   if (!fileExists(folder + icon + "-fs8.png")) icon = isFolder ? "d" : "a";
   if (isFolder && !tamano.is_none()) {
     bool blankText = py::isinstance<py::str>(tamano) && (tamano.cast<std::string>() == "0" || py::len(tamano) == 0);
-    if (!blankText) countText = py::str(tamano).cast<std::string>() + " " + tr("File(s)");
+    if (!blankText) countText = str(tamano) + " " + tr("File(s)");
   }
 
   py::list entry;
@@ -77,6 +69,7 @@ py::list rowEntry(py::object texto, py::object imagen, py::object instalado, py:
     try {
       label = var("formateafecha")(var("time").attr("strptime")(fecha, "%d-%m-%Y"));
     } catch (py::error_already_set&) {
+      // a date not in the server's form is shown as it came
     }
     if (py::isinstance<py::str>(label) && py::len(label) > 0)
       entry.append(entryText(arg("pos") = py::make_tuple(px(300), 1), arg("size") = pair(630, 23), arg("font") = 1,
@@ -148,6 +141,7 @@ void siblingSkinList() {
     var("descargaArchivo")();
     py::module_::import("Plugins.Extensions.morvaMenu.velcvsd.velcvsd").attr("definevars")();
   } catch (py::error_already_set&) {
+    // the sibling plug-in absent or failing: its skin list is its own business
   }
 }
 
@@ -164,6 +158,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
     try {
       py::module_::import("Plugins.Extensions.morvaMenu.boxfacts").attr("creamodeloinfo")();
     } catch (py::error_already_set&) {
+      // without the makers' helper the model reads as a generic receiver
     }
   }
   self.attr("instalando") = false;
@@ -183,6 +178,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
     try {
       var(t).attr("stop")();
     } catch (py::error_already_set&) {
+      // a timer never armed is still None: there is nothing to stop
     }
   }
   readInstalled(self);
@@ -209,7 +205,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self["img_red"] = Pixmap();
   hide(self, {"img_red"});
   for (const char* n : {"img_green", "img_yellow", "img_ok"}) self[py::str(n)] = Pixmap();
-  self.attr("paso") = 0;
+  self.attr("paso") = static_cast<int>(kvz::Paso::Idle);
   self.attr("pinfo") = "";
   self.attr("titulo") = "";
   self.attr("num_archivos") = 0;
@@ -279,12 +275,10 @@ void actualizaScrolls(py::object self, py::object eninfo) {
 }
 
 void muevesel(py::object self) {
-  py::object listado = self.attr("listado");
-  if (py::len(listado) == 0) return;
-  py::object row = listado[widget(self, "listaA").attr("getSelectionIndex")()];
-  std::string kind = py::str(row[py::int_(1)]);
-  std::string id = py::str(row[py::int_(2)]);
-  if (kind.empty() || kind[0] != 'a') {
+  py::object row = selectedRow(self);
+  if (row.is_none()) return;
+  std::string id = str(campo::id(row));
+  if (!campo::esEntrada(row)) {
     std::string help = tr(std::string(kvz::ayudaFila(id)));
     if (id == "-3") help = noOpenPli(help);
     setText(self, "key_help", help);
@@ -292,7 +286,7 @@ void muevesel(py::object self) {
     return;
   }
   std::string instruction = tr("Select entry and press [OK] for install.");
-  if (votado(self.attr("votados"), row[py::int_(2)])) {
+  if (votado(self.attr("votados"), campo::id(row))) {
     show(self, {"img_red", "key_red"});
     hide(self, {"key_green", "img_green"});
   } else {
@@ -300,12 +294,12 @@ void muevesel(py::object self) {
     show(self, {"key_green", "img_green"});
     hide(self, {"key_red"});
   }
-  std::string likes = py::str(var("devLikes")(wholeField(row[py::int_(6)])));
+  std::string likes = str(var("devLikes")(wholeField(campo::likes(row))));
   if (!likes.empty()) likes += " " + tr("likes");
-  std::string info = tr("Size of file") + ": " + py::str(var("Humanizer")(sizeField(row[py::int_(4)]), false)).cast<std::string>() +
-                     " | " + tr("Number of Downloads") + ": " +
-                     py::str(var("FormatWithCommas")(wholeField(row[py::int_(8)]))).cast<std::string>() + likes + "\n" +
-                     instruction;
+  std::string size = str(var("Humanizer")(sizeField(campo::tamano(row)), false));
+  std::string downloads = str(var("FormatWithCommas")(wholeField(campo::descargas(row))));
+  std::string info = tr("Size of file") + ": " + size + " | " + tr("Number of Downloads") + ": " + downloads + likes +
+                     "\n" + instruction;
   show(self, {"img_ok", "key_ok"});
   hide(self, {"key_yellow", "img_yellow"});
   setText(self, "key_help", info);
@@ -314,20 +308,20 @@ void muevesel(py::object self) {
 void crealistado(py::object self) {
   py::list entries;
   py::object build = var("IniciaSelListEntryArchivo"), quita = var("quitaextension");
-  std::string carpeta = py::str(self.attr("carpeta"));
+  std::string carpeta = str(self.attr("carpeta"));
   py::object instalados = self.attr("instalados"), votados = self.attr("votados");
   for (py::handle row : self.attr("listado")) {
-    auto field = [&](int i) { return py::object(row[py::int_(i)]); };
-    std::string id = py::str(field(2));
-    if (field(1).equal(py::str("d"))) {
+    std::string id = str(campo::id(row));
+    if (py::object(campo::tipo(row)).equal(py::str("d"))) {
       std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
-      entries.append(build(field(0), icon, false, field(3), py::none(), py::none(), py::none(), py::none()));
+      entries.append(build(campo::nombre(row), icon, false, campo::titulo(row), py::none(), py::none(), py::none(),
+                           py::none()));
     } else {
-      py::object kind = field(1);
-      std::string icon = "a" + py::str(kind[py::slice(1, PY_SSIZE_T_MAX, 1)]).cast<std::string>();
-      bool installed = instalados.contains(quita(field(0)));
-      bool voted = votado(votados, field(2));
-      entries.append(build(field(3), icon, installed, field(4), field(5), field(6), field(7), voted));
+      std::string icon = "a" + campo::categoria(row);
+      bool installed = instalados.contains(quita(campo::nombre(row)));
+      bool voted = votado(votados, campo::id(row));
+      entries.append(build(campo::titulo(row), icon, installed, campo::tamano(row), campo::fecha(row),
+                           campo::likes(row), campo::votosNo(row), voted));
     }
   }
   py::object lista = widget(self, "listaA");
@@ -340,26 +334,26 @@ void crealistado(py::object self) {
 }
 
 void actualizadatolista(py::object self, py::object nombre, py::object id) {
-  int field;
-  if (nombre.equal(py::str("si"))) field = 6;
-  else if (nombre.equal(py::str("no"))) field = 7;
-  else if (nombre.equal(py::str("descarga"))) field = 8;
+  campo::Indice field;
+  if (nombre.equal(py::str("si"))) field = campo::kLikes;
+  else if (nombre.equal(py::str("no"))) field = campo::kVotosNo;
+  else if (nombre.equal(py::str("descarga"))) field = campo::kDescargas;
   else return;
   py::str key(id);
   // Raised as a Python int: the largest count that can be held still goes up by one.
-  auto raised = [&](py::handle row) { return py::int_(wholeField(row[py::int_(field)])) + py::int_(1); };
+  auto raised = [&](py::handle row) { return py::int_(wholeField(campo::de(row, field))) + py::int_(1); };
   py::object valor = py::int_(-1);
   for (py::handle row : self.attr("listado")) {
-    if (!py::object(row[py::int_(2)]).equal(key)) continue;
+    if (!py::object(campo::id(row)).equal(key)) continue;
     valor = raised(row);
-    row[py::int_(field)] = py::str(valor);
+    campo::de(row, field) = py::str(valor);
     break;
   }
   py::object home = var("listaini");
   if (!home.is_none()) {
-    for (py::handle row : home[py::int_(2)]) {
-      if (!py::object(row[py::int_(2)]).equal(key)) continue;
-      row[py::int_(field)] = py::str(valor > py::int_(0) ? valor : raised(row));
+    for (py::handle row : pagina::filas(home)) {
+      if (!py::object(campo::id(row)).equal(key)) continue;
+      campo::de(row, field) = py::str(valor > py::int_(0) ? valor : raised(row));
       break;
     }
   }
@@ -427,8 +421,8 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
   if (page.is_none()) {
     showErrorPage(self);
   } else {
-    py::object rows = page[py::int_(2)];
-    long long folders = page[py::int_(0)].cast<long long>(), files = page[py::int_(1)].cast<long long>();
+    py::object rows = pagina::filas(page);
+    long long folders = pagina::carpetas(page).cast<long long>(), files = pagina::archivos(page).cast<long long>();
     if (lugar.find(marca) != std::string::npos) searchNotice(self, carp, py::len(rows));
     show(self, {"listaA", "img_fondo"});
     hide(self, {"textoinfo"});
@@ -438,10 +432,10 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
       saved.append(self.attr("numarc"));
       saved.append(self.attr("listado"));
       module().attr("anteriorlistado") = saved;
-      self.attr("numcar") = page[py::int_(0)];
-      self.attr("numarc") = page[py::int_(1)];
+      self.attr("numcar") = pagina::carpetas(page);
+      self.attr("numarc") = pagina::archivos(page);
     }
-    self.attr("num_archivos") = page[py::int_(1)];
+    self.attr("num_archivos") = pagina::archivos(page);
     self.attr("listado") = rows;
     std::string orden = py::str(var("valor_ordenar"));
     std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr);
@@ -457,7 +451,7 @@ void exitScreen(py::object self) {
     return;
   }
   py::object wlog = var("wlog");
-  if (py::str(var("config").attr("misc").attr("morvaupdates").attr("value")).cast<std::string>() == "0") {
+  if (str(var("config").attr("misc").attr("morvaupdates").attr("value")) == "0") {
     wlog("Iniciado log. Chequeo de updates desactivado.");
   } else {
     try {
@@ -467,6 +461,7 @@ void exitScreen(py::object self) {
       timer.attr("startLongTimer")(43200);
       wlog("iniciado log. proximo chequeo en 12 horas (43200 secs.)");
     } catch (py::error_already_set&) {
+      // no timer could be made: the next check waits for the next session; the screen still closes
     }
   }
   for (const char* n : {"listaini", "listacarpetas", "anteriorlistado"}) module().attr(n) = py::none();
@@ -477,7 +472,7 @@ void exitScreen(py::object self) {
 
 bool votado(py::handle votados, py::handle id) {
   if (!py::isinstance<py::str>(votados)) return false;
-  return kvz::estaVotado(votados.cast<std::string>(), py::str(id).cast<std::string>());
+  return kvz::estaVotado(votados.cast<std::string>(), str(id));
 }
 
 void defineBrowserList(py::module_& m) {

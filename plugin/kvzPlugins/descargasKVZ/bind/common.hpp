@@ -19,6 +19,18 @@ std::string tr(const std::string& text);
 
 // UTF-8 text of a Python str; throws py::type_error for anything else.
 std::string text(py::handle value);
+// Python's str() of any value, as UTF-8.
+std::string str(py::handle value);
+
+// The host's file test (the module's `fileExists`, so that a caller's replacement counts).
+bool fileExists(const std::string& path);
+
+// The request stamp the server takes: the local time now, in whole seconds since the epoch.
+std::string requestStamp();
+
+// A shell command line run to its end, with the interpreter free meanwhile (wget may be talking
+// to a server of this very process); its exit status.
+int runShell(const std::string& line);
 
 // A likes, downloads or size field read as a whole number (an int, or the text of one) that fits
 // in 64 bits. Anything else counts as 0, a number too large to hold included.

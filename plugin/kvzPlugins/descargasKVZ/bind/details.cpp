@@ -4,6 +4,7 @@
 #include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
+#include "rows.hpp"
 #include "screens.hpp"
 #include "skins_details.hpp"
 
@@ -43,18 +44,11 @@ void scrollBar(py::handle self) {
                   arg("altoitem") = 25, arg("imagen") = true);
 }
 
-py::object field(py::handle row, int i) { return row[py::int_(i)]; }
-std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
-
-int runShell(const std::string& line) {
-  py::gil_scoped_release unlocked;  // wget may be talking to a server of this very process
-  return kvz::runShell(line);
-}
 
 // ---- InfoArchivo ----
 
 std::string likesLabel(py::handle row) {
-  py::object likes = field(row, 6);
+  py::object likes = campo::likes(row);
   if (wholeField(likes) <= 0) return tr("(Unrated)");
   return text(var("devLikes")(likes, "")) + " " + tr("likes");
 }
@@ -63,7 +57,7 @@ std::string uploadDate(py::handle row) {
   // A date that is not "%d-%m-%Y" leaves the line's value empty.
   try {
     py::object time = var("time");
-    py::object label = var("formateafecha")(time.attr("strptime")(field(row, 5), "%d-%m-%Y"), arg("corta") = false,
+    py::object label = var("formateafecha")(time.attr("strptime")(campo::fecha(row), "%d-%m-%Y"), arg("corta") = false,
                                             arg("hora") = false);
     return label.is_none() ? std::string() : text(label);
   } catch (py::error_already_set&) {
@@ -88,14 +82,14 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   self.attr("listado") = lalista;
   py::object Label = var("Label"), Pixmap = var("Pixmap");
   self["respuesta"] = var("ScrollLabel")(tr(""));
-  self.attr("titulo") = py::str(field(lalista, 3));
+  self.attr("titulo") = py::str(campo::titulo(lalista));
   self["modo"] = Label(tr(""));
   self["key_mode"] = Label(tr(""));
   self["textodescarga"] = Label(" ");
   std::string likes = likesLabel(lalista);
   self["linver"] = Label(tr(" "));
   self["linroj"] = Label(tr(" "));
-  std::string id = str(field(lalista, 2));
+  std::string id = str(campo::id(lalista));
   self["key_red"] = Label("");
   self["key_green"] = Label(tr("Like"));
   self["key_ok"] = Label(tr("Close"));
@@ -113,13 +107,13 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   try {
     reply = requestDetails(id);
   } catch (py::error_already_set&) {
-    reply.reset();
+    reply.reset();  // a request that fails leaves the details without the server's lines
   }
   kvz::FilaDetalles fila;
-  fila.tamano = text(var("Humanizer")(sizeField(field(lalista, 4)), true));
+  fila.tamano = text(var("Humanizer")(sizeField(campo::tamano(lalista)), true));
   fila.fecha = uploadDate(lalista);
-  fila.descargas = text(var("FormatWithCommas")(wholeField(field(lalista, 8))));
-  fila.archivo = text(var("quitaextension")(py::str(field(lalista, 0))));
+  fila.descargas = text(var("FormatWithCommas")(wholeField(campo::descargas(lalista))));
+  fila.archivo = text(var("quitaextension")(py::str(campo::nombre(lalista))));
 
   bool liked = votado(parent.attr("votados"), py::str(id));
   self["key_pos"] = Label(liked ? tr("Rating") + " - " + tr("You like it") : tr("Rating"));
@@ -141,7 +135,8 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
 }
 
 void muestrastat(py::object self) {
-  long long width = kvz::anchoLikes(wholeField(field(self.attr("listado"), 6)));
+  py::object row = self.attr("listado");
+  long long width = kvz::anchoLikes(wholeField(campo::likes(row)));
   py::object linver = widget(self, "linver");
   if (width > 0) {
     py::object instance = linver.attr("instance");
@@ -161,6 +156,7 @@ void verImg(py::object self) {
       return;
     }
   } catch (py::error_already_set&) {
+    // no name to fetch, or the fetch would not start: the screen says there is no preview
   }
   previewText(self, tr("No preview image"));
 }
@@ -225,6 +221,7 @@ void infoExit(py::object self, py::object valor) {
   try {
     self.attr("TimerDescarga").attr("stop")();
   } catch (py::error_already_set&) {
+    // a screen whose construction failed before its timer was made has nothing to stop
   }
   py::object path = py::getattr(self, "descargado", py::str(""));
   if (py::isinstance<py::str>(path) && py::len(path) > 0) runShell(kvz::ordenBorraPrevia(path.cast<std::string>()));

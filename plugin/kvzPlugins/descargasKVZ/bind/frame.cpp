@@ -25,7 +25,7 @@ std::string getVersion() {
     std::string build = py::str(var("getImageBuild")());
     return version + "." + build;
   } catch (py::error_already_set&) {
-    return "VERSION NA";
+    return "VERSION NA";  // the image's branding cannot tell
   }
 }
 
@@ -39,26 +39,33 @@ std::string getPY3() {
   return py::int_(var("version_info")[py::int_(0)]).cast<long>() == 3 ? "1" : "0";
 }
 
+// The bytes of a reply; nothing when they cannot be read. The caller closes the reply either way.
+std::optional<std::string> readBody(py::handle reply) {
+  try {
+    py::object data = reply.attr("read")();
+    if (!py::isinstance<py::bytes>(data)) return std::nullopt;
+    return data.cast<std::string>();
+  } catch (py::error_already_set&) {
+    return std::nullopt;  // a read cut short: the request fails like any other
+  }
+}
+
 // One GET below URLXML; the reply text without trailers, or None.
 py::object request(const std::string& url) {
+  std::optional<std::string> body;
   try {
     py::object reply = var("urlopen")(url, py::arg("timeout") = 10);
-    std::string body;
-    try {
-      body = py::bytes(reply.attr("read")()).cast<std::string>();
-    } catch (...) {
-      reply.attr("close")();
-      throw;
-    }
+    body = readBody(reply);
     reply.attr("close")();
-    auto decoded = kvz::decodeCp1252(body);
-    if (!decoded) return py::none();
-    auto unframed = kvz::unframeReply(*decoded);
-    if (!unframed) return py::none();
-    return py::str(*unframed);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // no connection, no reply in time, or a reply that would not close
   }
+  if (!body) return py::none();
+  auto decoded = kvz::decodeCp1252(*body);
+  if (!decoded) return py::none();
+  auto unframed = kvz::unframeReply(*decoded);
+  if (!unframed) return py::none();
+  return py::str(*unframed);
 }
 
 py::object execurlext(py::object nscript, py::object parametros) {
@@ -68,16 +75,10 @@ py::object execurlext(py::object nscript, py::object parametros) {
                       query + "&py3=" + getPY3();
     return request(url);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // the address cannot be made: no reply
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // a script, a query or the base address that is no text: no reply
   }
-}
-
-std::string requestStamp() {
-  py::object time = var("time");
-  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
-  return std::to_string(static_cast<long long>(seconds));
 }
 
 py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, py::object descarga) {
@@ -88,13 +89,13 @@ py::object execurl(py::object elplugin, py::object lacarpeta, py::object voto, p
                       "&py3=" + quoteValue(getPY3());
     if (!elplugin.is_none()) url += "&plugin=" + quoteValue(text(elplugin));
     if (!lacarpeta.is_none()) url += "&carpeta=" + quoteValue(text(lacarpeta));
-    if (!voto.is_none()) url += "&like=" + quoteValue(py::str(voto).cast<std::string>());
-    if (!descarga.is_none()) url += "&descarga=" + quoteValue(py::str(descarga).cast<std::string>());
+    if (!voto.is_none()) url += "&like=" + quoteValue(str(voto));
+    if (!descarga.is_none()) url += "&descarga=" + quoteValue(str(descarga));
     return request(url);
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // the address cannot be made: no reply
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // an entry, a folder or a setting that is no text: no reply
   }
 }
 
@@ -103,7 +104,7 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
   try {
     // The format takes nothing after its type letter and a plain count of decimals.
     if (py::len(py::str(cmoneda)) != 0) return py::str("");
-    auto decimals = kvz::parseDecimalsCount(py::str(ndecimales).cast<std::string>());
+    auto decimals = kvz::parseDecimalsCount(str(ndecimales));
     if (!decimals) return py::str("");
     if (value.is_none() || py::len(py::str(value)) == 0) return py::str("");
     std::optional<double> number;
@@ -114,9 +115,9 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
     if (!number) return py::str("");
     return py::str(kvz::formatWithCommas(*number, text(sepmil), text(sepdec), *decimals));
   } catch (py::error_already_set&) {
-    return py::str("");
+    return py::str("");  // a value Python cannot turn into a number: no text
   } catch (py::type_error&) {
-    return py::str("");
+    return py::str("");  // separators that are no text
   }
 }
 
@@ -124,19 +125,18 @@ std::string humanizer(py::object size, py::object mostrarbytes) {
   if (!PyNumber_Check(size.ptr()) || py::isinstance<py::str>(size))
     throw py::type_error("Humanizer needs a number");
   double value = py::float_(size);
-  return kvz::humanizer(value, py::str(size).cast<std::string>(), py::bool_(mostrarbytes));
+  return kvz::humanizer(value, str(size), py::bool_(mostrarbytes));
 }
 
 std::string devLikes(py::object numero, py::object sepa) {
   std::string separator = text(sepa);
-  // A count that is no whole number (a missing likes field gives ""), or one too large to hold,
-  // labels as none.
   py::object count = py::int_(0);
   try {
     count = py::int_(numero);
   } catch (py::error_already_set&) {
+    // int() refuses it (a missing likes field gives ""): no whole number labels as none
   }
-  return kvz::devLikes(wholeField(count), separator);
+  return kvz::devLikes(wholeField(count), separator);  // as does one too large to hold
 }
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
@@ -168,15 +168,21 @@ py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, 
     auto label = kvz::formateafecha(*date, *now, text(sepa), py::bool_(corta), py::bool_(hora), tr);
     return label ? py::object(py::str(*label)) : py::none();
   } catch (py::error_already_set&) {
-    return py::none();
+    return py::none();  // a time whose items are no numbers: no label
   } catch (py::type_error&) {
-    return py::none();
+    return py::none();  // a separator that is no text
   }
 }
 
 std::string quitaextension(py::object deque) { return kvz::quitaextension(text(deque)); }
 
 }  // namespace
+
+std::string requestStamp() {
+  py::object time = var("time");
+  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
+  return std::to_string(static_cast<long long>(seconds));
+}
 
 void defineFrame(py::module_& m) {
   using py::arg;
@@ -188,7 +194,7 @@ void defineFrame(py::module_& m) {
   // Step 7
   m.attr("eConsoleAppContainer") = py::module_::import("enigma").attr("eConsoleAppContainer");
   // Step 8
-  m.def("_commafy", [](py::object s) { return kvz::commafy(py::str(s).cast<std::string>()); }, arg("s"));
+  m.def("_commafy", [](py::object s) { return kvz::commafy(str(s)); }, arg("s"));
   m.def("FormatWithCommas", &formatWithCommas, arg("value"), arg("sepmil") = ".", arg("sepdec") = ",",
         arg("ndecimales") = 0, arg("cmoneda") = "");
   m.def("getPY3", &getPY3);
@@ -205,7 +211,7 @@ void defineFrame(py::module_& m) {
       std::string end = py::isinstance<py::str>(fin) ? fin.cast<std::string>() : std::string();
       return kvz::devStrTm(cadena.cast<std::string>(), inicio.cast<std::string>(), end);
     } catch (std::exception&) {
-      return "";
+      return "";  // a text with no UTF-8 form (a lone surrogate) has nothing to cut
     }
   }, arg("cadena"), arg("inicio"), arg("fin"));
   m.def("quitaextension", &quitaextension, arg("deque"));

@@ -10,6 +10,7 @@
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
+#include "rows.hpp"
 #include "screens.hpp"
 
 namespace kvzpy {
@@ -23,10 +24,10 @@ bool locked(py::handle self) { return truthy(self.attr("bloqueado")); }
 bool installing(py::handle self) { return truthy(self.attr("instalando")); }
 void leaveLog(py::handle self) { self.attr("desins")(); }
 
-std::string noOpenPli(const std::string& s) { return kvz::replaceAll(s, "openPLI", "Enigma2"); }
+using kvz::noOpenPli;
+
 std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
 std::string searchMark() { return tr("Search of") + " ["; }
-std::string str(py::handle v) { return py::str(v).cast<std::string>(); }
 
 py::object msgType(const char* name) { return var("MessageBox").attr(name); }
 
@@ -42,50 +43,28 @@ py::object openBox(py::handle self, const std::string& message, const char* type
 
 void reloadPage(py::handle self) { self.attr("buildList")(self.attr("carpeta"), self.attr("lugar"), true); }
 
-// The selected row of the page on screen, or None when the selection holds no row.
-py::object selectedRow(py::handle self) {
-  py::object listado = self.attr("listado");
-  py::object index = widget(self, "listaA").attr("getSelectionIndex")();
-  if (!py::isinstance<py::int_>(index)) return py::none();
-  long long i = index.cast<long long>();
-  if (i < 0 || i >= static_cast<long long>(py::len(listado))) return py::none();
-  return listado[py::int_(i)];
-}
-
-bool isFileRow(py::handle row) {
-  std::string kind = str(row[py::int_(1)]);
-  return !kind.empty() && kind[0] == 'a';
-}
-
 // ---- key handlers ----
 
-void keyUp(py::object self) {
+// The arrows move the selection, wrapping around at both ends of the list; in the log view
+// they page.
+void moveSelection(py::object self, bool up) {
   if (locked(self)) return;
-  if (installing(self)) return widget(self, "textoinfo").attr("pageUp")(), void();
-  try {
-    py::object lista = widget(self, "listaA");
-    long long n = py::len(lista.attr("list"));
-    if (lista.attr("getSelectionIndex")().cast<long long>() == 0)
-      lista.attr("moveToIndex")(n - 1);
-    else
-      lista.attr("up")();
-  } catch (py::error_already_set&) {
-  } catch (std::exception&) {
+  if (installing(self)) {
+    widget(self, "textoinfo").attr(up ? "pageUp" : "pageDown")();
+    return;
   }
-}
-
-void keyDown(py::object self) {
-  if (locked(self)) return;
-  if (installing(self)) return widget(self, "textoinfo").attr("pageDown")(), void();
   try {
     py::object lista = widget(self, "listaA");
     long long n = py::len(lista.attr("list"));
-    if (lista.attr("getSelectionIndex")().cast<long long>() >= n - 1)
+    long long at = lista.attr("getSelectionIndex")().cast<long long>();
+    if (up && at == 0)
+      lista.attr("moveToIndex")(n - 1);
+    else if (!up && at >= n - 1)
       lista.attr("moveToIndex")(0);
     else
-      lista.attr("down")();
-  } catch (py::error_already_set&) {
+      lista.attr(up ? "up" : "down")();
   } catch (std::exception&) {
+    // a list that cannot move (a selection that is no index, say): the key does nothing
   }
 }
 
@@ -96,7 +75,10 @@ void keyPage(py::object self, const char* move) {
 
 void volver(py::object self) {
   if (locked(self)) return;
-  if (installing(self)) return leaveLog(self);
+  if (installing(self)) {
+    leaveLog(self);
+    return;
+  }
   py::object box = self.attr("session").attr("openWithCallback")(self.attr("callbackSetSalir"), var("MessageBox"),
                                                                tr("Do you want to exit?"), msgType("TYPE_YESNO"));
   box.attr("setTitle")(tr("veltro Downloads"));
@@ -148,16 +130,19 @@ void keyAyuda(py::object self) {
 
 void bkeyOk(py::object self) {
   if (locked(self)) return;
-  if (installing(self)) return leaveLog(self);
+  if (installing(self)) {
+    leaveLog(self);
+    return;
+  }
   py::object row = selectedRow(self);
   if (row.is_none()) return;
-  std::string id = str(row[py::int_(2)]);
-  std::string kind = str(row[py::int_(1)]);
+  std::string id = str(campo::id(row));
+  std::string kind = str(campo::tipo(row));
   py::object build = self.attr("buildList");
   if (id == "-1") {
     build();
   } else if (id == "-2") {
-    build("-2", row[py::int_(0)]);
+    build("-2", campo::nombre(row));
   } else if (id == "retry") {
     openBox(self, tr("Retring server conection..."), "TYPE_INFO", 4, nullptr);
     self.attr("timerReload").attr("startLongTimer")(1);
@@ -167,12 +152,12 @@ void bkeyOk(py::object self) {
     self.attr("abreopenpli")(id);
   } else if (id == "0") {
     build("0");
-  } else if (!kind.empty() && kind[0] == 'a') {
+  } else if (campo::esEntrada(row)) {
     self.attr("key_info")();
   } else if (kind == "d") {
     // A folder opened from a search result hangs below the category list, so back leads there.
     if (str(self.attr("lugar")).find(searchMark()) != std::string::npos) self.attr("lugar") = categoriesLabel();
-    build(row[py::int_(2)], row[py::int_(0)]);
+    build(campo::id(row), campo::nombre(row));
   }
 }
 
@@ -185,13 +170,19 @@ void oneVoteBox(py::handle self) {
 
 void votopositivo(py::object self) {
   if (locked(self)) return;
-  if (installing(self)) return leaveLog(self);
+  if (installing(self)) {
+    leaveLog(self);
+    return;
+  }
   if (!truthy(self.attr("modoarchivo"))) return;
   py::object row = selectedRow(self);
-  if (row.is_none() || !isFileRow(row)) return;
-  if (votado(self.attr("votados"), row[py::int_(2)])) return oneVoteBox(self);
+  if (row.is_none() || !campo::esEntrada(row)) return;
+  if (votado(self.attr("votados"), campo::id(row))) {
+    oneVoteBox(self);
+    return;
+  }
   std::string question =
-      tr("Do you want to send 'Like' valoration for this entry?") + "\n[" + str(row[py::int_(3)]) + "]";
+      tr("Do you want to send 'Like' valoration for this entry?") + "\n[" + str(campo::titulo(row)) + "]";
   py::object box = self.attr("session").attr("openWithCallback")(self.attr("cbvotopositivo"), var("MessageBox"),
                                                                question, msgType("TYPE_YESNO"));
   box.attr("setTitle")(tr("veltro Downloads"));
@@ -202,9 +193,12 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   if (!truthy(self.attr("modoarchivo"))) return;
   py::object index = widget(self, "listaA").attr("getSelectionIndex")();
   py::object row = selectedRow(self);
-  if (row.is_none() || !isFileRow(row)) return;
-  py::object id = row[py::int_(2)];
-  if (votado(self.attr("votados"), id)) return oneVoteBox(self);
+  if (row.is_none() || !campo::esEntrada(row)) return;
+  py::object id = campo::id(row);
+  if (votado(self.attr("votados"), id)) {
+    oneVoteBox(self);
+    return;
+  }
   std::string title = tr("veltro Downloads");
   py::object answer = var("votaftp")(self.attr("carpeta"), id, 1);
   if (answer.is_none() || (py::isinstance<py::str>(answer) && py::len(answer) == 0)) {
@@ -218,7 +212,7 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   if (!fileio::replaceFile(kVotedFile, votados)) var("wlog")("dszv no guardado (Error)");
   self.attr("actualizadatolista")("si", id);
   widget(self, "listaA").attr("moveToIndex")(index);
-  std::string thanks = tr("Like") + " - " + str(row[py::int_(3)]);
+  std::string thanks = tr("Like") + " - " + str(campo::titulo(row));
   py::object box = openBox(self, thanks + "\n" + tr("Valoration submited.\nThanks for participate!"), "TYPE_INFO",
                            6, nullptr);
   setText(self, "key_help", thanks + " " + tr("Valoration submited.\nThanks for participate!"));
@@ -266,11 +260,12 @@ void infoIni(py::object self, py::object forzar) {
 
 void keyInfo(py::object self) {
   if (!truthy(self.attr("modoarchivo"))) return;
+  py::object row = selectedRow(self);
+  if (row.is_none()) return;
   try {
-    py::object row = self.attr("listado")[widget(self, "listaA").attr("getSelectionIndex")()];
     self.attr("session").attr("openWithCallback")(self.attr("cbinfo"), var("InfoArchivo"), self, row);
-  } catch (py::error_already_set&) {
   } catch (std::exception&) {
+    // the details screen could not open: nothing opens and nothing is said, as for an empty list
   }
 }
 
@@ -291,7 +286,10 @@ std::string devValorOrdenar(py::object self, py::object texto) {
 
 void keyMenu(py::object self) {
   if (locked(self)) return;
-  if (installing(self)) return leaveLog(self);
+  if (installing(self)) {
+    leaveLog(self);
+    return;
+  }
   py::list rows, keys;
   auto add = [&](const std::string& text, const char* id, const char* key) {
     rows.append(py::make_tuple(text, id));
@@ -326,8 +324,8 @@ void keyMenu(py::object self) {
   sep();
   if (truthy(self.attr("modoarchivo"))) {
     py::object row = selectedRow(self);
-    if (!row.is_none() && isFileRow(row) && !votado(self.attr("votados"), row[py::int_(2)])) {
-      add(tr("Like") + " -> " + str(row[py::int_(3)]), "votopos", "green");
+    if (!row.is_none() && campo::esEntrada(row) && !votado(self.attr("votados"), campo::id(row))) {
+      add(tr("Like") + " -> " + str(campo::titulo(row)), "votopos", "green");
       sep();
     }
   }
@@ -419,8 +417,8 @@ void actualizarOP(py::object self, py::object resp) {
 }  // namespace
 
 void defineBrowserKeys(py::object cls) {
-  defMethod(cls, "key_up", &keyUp);
-  defMethod(cls, "key_down", &keyDown);
+  defMethod(cls, "key_up", [](py::object self) { moveSelection(self, true); });
+  defMethod(cls, "key_down", [](py::object self) { moveSelection(self, false); });
   defMethod(cls, "key_left", [](py::object self) { keyPage(self, "pageUp"); });
   defMethod(cls, "key_right", [](py::object self) { keyPage(self, "pageDown"); });
   defMethod(cls, "volver", &volver);

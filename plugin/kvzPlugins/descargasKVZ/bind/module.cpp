@@ -24,6 +24,10 @@ std::string text(py::handle value) {
   return value.cast<std::string>();
 }
 
+std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
+
+bool fileExists(const std::string& path) { return py::bool_(var("fileExists")(path)); }
+
 namespace {
 // An int's value when it fits in 64 bits.
 std::optional<long long> held(py::handle value) {

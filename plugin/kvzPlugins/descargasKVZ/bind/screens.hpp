@@ -8,7 +8,8 @@
 
 namespace kvzpy {
 
-inline bool truthy(py::handle value) { return PyObject_IsTrue(value.ptr()) == 1; }
+// Python's truth test; an object whose test raises raises here too.
+inline bool truthy(py::handle value) { return py::bool_(py::reinterpret_borrow<py::object>(value)); }
 
 inline py::object widget(py::handle self, const char* name) { return self[py::str(name)]; }
 

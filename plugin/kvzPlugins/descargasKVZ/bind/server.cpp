@@ -8,10 +8,12 @@
 #include <stdexcept>
 
 #include "fileio.hpp"
+#include "../core/browser.hpp"
 #include "../core/files.hpp"
 #include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
+#include "rows.hpp"
 
 namespace kvzpy {
 namespace {
@@ -21,13 +23,6 @@ constexpr const char* kLastUpdatesFile = "/etc/lastupdates.txt";
 constexpr const char* kUrlLog = "/tmp/url.log";
 constexpr const char* kImageInfo = "/usr/bin/Veltro.info";
 
-std::string requestStamp() {
-  py::object time = var("time");
-  double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));
-  return std::to_string(static_cast<long long>(seconds));
-}
-
-std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 std::string modelCode() { return str(var("devcodmodelo")()[py::int_(0)]); }
 bool exists(const char* path) { return ::access(path, F_OK) == 0; }
 
@@ -39,21 +34,17 @@ py::list listOf(std::initializer_list<py::object> items) {
 
 // --- Catalogue pages ---------------------------------------------------------------------
 
-std::string withEnigma2(const std::string& s) { return kvz::replaceAll(tr(s), "openPLI", "Enigma2"); }
+std::string withEnigma2(const std::string& s) { return kvz::noOpenPli(tr(s)); }
 
-py::list navRow(const std::string& name, const char* id, py::object third = py::none()) {
-  py::object none = py::none();
-  return listOf({py::str(name), py::str("d"), py::str(id), third, none, none, none, none, none});
-}
-py::list homeRow() { return navRow("<" + tr("Home") + ">", "-1"); }
-py::list backRow() { return navRow("<" + tr("Back") + ">", "0"); }
-py::list categoriesRow() { return navRow("<" + tr("Categories") + ">", "-2"); }
-py::list hostDownloadsRow() { return navRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
+py::list homeRow() { return navigationRow("<" + tr("Home") + ">", "-1"); }
+py::list backRow() { return navigationRow("<" + tr("Back") + ">", "0"); }
+py::list categoriesRow() { return navigationRow("<" + tr("Categories") + ">", "-2"); }
+py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
 
 py::list hostDownloadsPage() {
   py::list rows = listOf({homeRow(),
-                          navRow(withEnigma2("openPLI Downloads (Plugins/Extensions/Skins)"), "opdwn", py::str("")),
-                          navRow(withEnigma2("openPLI Manage Plugins/Extensions"), "opman", py::str(""))});
+                          navigationRow(withEnigma2("openPLI Downloads (Plugins/Extensions/Skins)"), "opdwn", py::str("")),
+                          navigationRow(withEnigma2("openPLI Manage Plugins/Extensions"), "opman", py::str(""))});
   return listOf({py::int_(2), py::int_(0), rows});
 }
 
@@ -95,11 +86,9 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
 
   kvz::CatalogueReply reply = kvz::parseCatalogue(text(ret));
   py::list lcarpetas, larchivos;
-  for (const auto& f : reply.folders)
-    lcarpetas.append(listOf({py::str(f.nombre), py::str("d"), py::str(f.id), py::str(f.numero), py::none(),
-                             py::none(), py::none(), py::none(), py::none()}));
+  for (const auto& f : reply.folders) lcarpetas.append(navigationRow(f.nombre, f.id, py::str(f.numero)));
   bool withFolder = carpeta.empty() || search;
-  for (const auto& f : reply.files)
+  for (const auto& f : reply.files)  // the fields in their order: file name, kind, id, title, size, ...
     larchivos.append(listOf({py::str(f.archivo), py::str("a" + f.idcat), py::str(f.id), py::str(f.title(withFolder)),
                              py::int_(f.size()), py::str(f.fecha), py::str(f.nlikes), py::int_(0),
                              py::str(f.ndescargas)}));
@@ -107,7 +96,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
   if (carpeta.empty()) lcarpetas.append(homeRow());
   // Stable sort by the translated, upper-cased name; the rows keep the names the server sent.
   lcarpetas.attr("sort")(py::arg("key") = py::cpp_function(
-      [](py::handle row) { return var("_")(row[py::int_(0)]).attr("upper")(); }));
+      [](py::handle row) { return var("_")(campo::nombre(row)).attr("upper")(); }));
 
   py::list listafin;
   if (carpeta.empty()) {
@@ -158,9 +147,9 @@ py::list devupdates(py::object simple, py::object titulos) {
     if (store) storeUpdateText(reply.text);
     return listOf({py::str(reply.text), reply.stamp ? py::object(py::str(*reply.stamp)) : py::object(py::none())});
   } catch (py::error_already_set&) {
-    return listOf({py::none(), py::none()});
+    return listOf({py::none(), py::none()});  // a request that fails gives no news
   } catch (py::type_error&) {
-    return listOf({py::none(), py::none()});
+    return listOf({py::none(), py::none()});  // nor does a setting or a reply that is no text
   }
 }
 
@@ -198,9 +187,9 @@ py::list devvotosarchivos(py::object pcarpeta, py::object archivo) {
     py::list likes = devvalores(py::str(kvz::devStrTm(reply, "*.nlikes*", "*")));
     return listOf({likes[0], likes[1], py::int_(*downloads)});
   } catch (py::error_already_set&) {
-    return zero();
+    return zero();  // a request that fails counts nothing
   } catch (py::type_error&) {
-    return zero();
+    return zero();  // nor does a reply that is no text
   }
 }
 
@@ -218,11 +207,8 @@ py::object votaftp(py::object /*pcarpeta*/, py::object nombre, py::object valorv
 
 void descargaArchivo() {
   kvz::SkinListIo io;
-  io.run = [](const std::string& line) {
-    py::gil_scoped_release unlocked;  // wget may be talking to a server of this very process
-    return kvz::runShell(line);
-  };
-  io.exists = [](const std::string& path) { return static_cast<bool>(py::bool_(var("fileExists")(path))); };
+  io.run = runShell;
+  io.exists = fileExists;
   io.readText = [](const std::string& path) {
     auto content = kvz::readTextFile(path);
     if (!content) throw std::runtime_error("cannot read " + path + " as text");
@@ -234,9 +220,7 @@ void descargaArchivo() {
 
 std::string findPicon() {
   std::string p = str(var("config").attr("misc").attr("picon_path").attr("value"));
-  auto holdsPicons = [](const std::string& folder) {
-    return static_cast<bool>(py::bool_(var("fileExists")(folder + "*" + ".png")));
-  };
+  auto holdsPicons = [](const std::string& folder) { return fileExists(folder + "*" + ".png"); };
   if (holdsPicons(p)) return p;
   std::vector<std::string> candidates = {str(var("eEnv").attr("resolve")("${datadir}/enigma2/picon/")),
                                          "/media/cf/picon/", "/media/usb/picon/"};
@@ -261,6 +245,16 @@ std::string cargaosinfo(py::object orden, py::object nulo) {
 }
 
 }  // namespace
+
+int runShell(const std::string& line) {
+  py::gil_scoped_release unlocked;
+  return kvz::runShell(line);
+}
+
+py::list navigationRow(const std::string& name, const std::string& id, py::object count) {
+  py::object none = py::none();
+  return listOf({py::str(name), py::str("d"), py::str(id), count, none, none, none, none, none});
+}
 
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 

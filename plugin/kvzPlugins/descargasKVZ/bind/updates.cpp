@@ -38,7 +38,7 @@ void guardatxt(py::object valor) {
 }
 
 bool hayUpdates(py::object texto) {
-  if (!py::bool_(var("fileExists")(kStampFile))) {
+  if (!fileExists(kStampFile)) {
     // First run: the current time becomes the stamp, so only later updates count as news.
     std::tm now = localNow();
     if (now.tm_year + 1900 >= 2012) {
@@ -55,7 +55,7 @@ bool hayUpdates(py::object texto) {
     auto serverTime = kvz::parseStamp(texto.cast<std::string>());
     return serverTime && *serverTime > storedTime;
   } catch (py::error_already_set&) {
-    return false;
+    return false;  // a stamp without a UTF-8 form is no news
   }
 }
 

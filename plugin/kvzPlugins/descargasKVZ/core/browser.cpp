@@ -128,6 +128,8 @@ std::string acortaTitulo(std::string_view titulo) {
 
 long long largoBarra(long long likes) { return std::clamp(likes, 3LL, kAnchoBarra); }
 
+std::string noOpenPli(std::string_view text) { return replaceAll(text, "openPLI", "Enigma2"); }
+
 std::string_view ayudaFila(std::string_view id) {
   if (id == "retry") return N_("Press [OK] to retry");
   if (id == "-1") return N_("Press [OK] to go Home");

@@ -45,6 +45,9 @@ std::string acortaTitulo(std::string_view titulo);
 long long largoBarra(long long likes);
 inline constexpr long long kAnchoBarra = 176;
 
+// The host's software texts name the host image "Enigma2" in place of "openPLI".
+std::string noOpenPli(std::string_view text);
+
 // Help-line text (untranslated) for a row that is not an entry, by its id.
 std::string_view ayudaFila(std::string_view id);
 

@@ -27,9 +27,9 @@ std::string conBarra(std::string_view folder) {
 }
 
 std::string carpetaDestino(std::string_view catego, std::string_view picon) {
-  if (catego == "15") return conBarra(picon);
-  if (catego == "6") return kMenuImages;
-  if (catego == "9") return kSpinnerFolder;
+  if (catego == kCategoriaPicons) return conBarra(picon);
+  if (catego == kCategoriaMenu) return kMenuImages;
+  if (catego == kCategoriaSpinner) return kSpinnerFolder;
   return "/";
 }
 
@@ -61,13 +61,13 @@ std::string indenta(std::string_view chunk) { return replaceAll(chunk, "\n", "\n
 std::string enmascara(std::string_view chunk) { return replaceAll(chunk, kPostScript, std::string(22, '-')); }
 
 namespace {
-struct Paso {
+struct Giro {
   const char* from;
   const char* to;
 };
 template <size_t N>
-std::string gira(std::string_view view, std::string_view mark, const Paso (&pasos)[N]) {
-  for (const auto& p : pasos) {
+std::string gira(std::string_view view, std::string_view mark, const Giro (&giros)[N]) {
+  for (const auto& p : giros) {
     std::string from = std::string(mark) + p.from;
     if (view.find(from) != std::string_view::npos) return replaceAll(view, from, std::string(mark) + p.to);
   }
@@ -76,13 +76,13 @@ std::string gira(std::string_view view, std::string_view mark, const Paso (&paso
 }  // namespace
 
 std::string giraProgreso(std::string_view view, std::string_view P) {
-  static const Paso pasos[] = {{">>>", ">"}, {">>", ">>>"}, {">", ">>"}};
-  return gira(view, P, pasos);
+  static const Giro giros[] = {{">>>", ">"}, {">>", ">>>"}, {">", ">>"}};
+  return gira(view, P, giros);
 }
 
 std::string giraEspera(std::string_view view, std::string_view W) {
-  static const Paso pasos[] = {{"...\n", "\n"}, {"..\n", "...\n"}, {".\n", "..\n"}, {"\n", ".\n"}};
-  return gira(view, W, pasos);
+  static const Giro giros[] = {{"...\n", "\n"}, {"..\n", "...\n"}, {".\n", "..\n"}, {"\n", ".\n"}};
+  return gira(view, W, giros);
 }
 
 std::string cierraMarcas(std::string_view view, std::string_view P, std::string_view done, std::string_view W) {
@@ -163,6 +163,279 @@ std::string decodeUtf8(std::string& pending, std::string_view chunk, bool final)
     }
   }
   return out;
+}
+
+// ---- the start ----
+
+std::vector<std::string> carpetasPicon(std::string_view found, std::string_view datadirPicons,
+                                       std::string_view configured, const std::optional<std::string>& last) {
+  std::vector<std::string> listed;
+  auto contained = [&](std::string_view value) {
+    for (const auto& l : listed)
+      if (l.find(value) != std::string::npos) return true;
+    return false;
+  };
+  if (!found.empty()) listed.emplace_back(found);
+  const std::string_view standard[] = {datadirPicons, "/media/cf/picon/", "/media/usb/picon/"};
+  for (std::string_view folder : standard)
+    if (folder != found) listed.emplace_back(folder);
+  if (!contained(configured)) listed.emplace_back(configured);
+  if (last && !last->empty() && !contained(*last)) listed.push_back(*last);
+  listed.emplace_back(kPiconStaging);
+  return listed;
+}
+
+std::vector<std::string> preparaCarpetaPicon(std::string_view picon,
+                                             const std::function<bool(const std::string&)>& exists) {
+  if (picon == kPiconStaging) return {"rm -f /tmp/picon/*", "mkdir /tmp/picon"};
+  if (!exists(std::string(picon))) return {"mkdir " + shellQuote(picon)};
+  return {};
+}
+
+// ---- the step machine ----
+
+namespace {
+
+const std::string kLongRule(55, '*'), kShortRule(34, '*');
+constexpr const char* kTimeoutLine = "\n*************** TIMEOUT!!! *****************\n";
+
+bool esDescarga(Paso p) { return p == Paso::StartDownload || p == Paso::WatchDownload; }
+
+std::string progressMark(InstallIo& io) { return io.tr("Installing..."); }
+std::string doneMark(InstallIo& io) { return "[" + io.tr("COMPLETED") + "]"; }
+std::string waitMark(InstallIo& io) { return "...\n   " + io.tr("Wait"); }
+std::string boxTitle(InstallIo& io) { return io.tr("veltro") + " " + io.tr("Installation"); }
+
+// What a tick works out from the entry: the commands and whether any of them may run at all.
+struct Plan {
+  Orden orden;
+  bool seguro;  // only a name that stays one file directly in /tmp/ is ever downloaded or deleted
+};
+
+void removeDownload(const Plan& p, InstallIo& io) {
+  if (p.seguro) io.shell(p.orden.borrar);
+}
+
+bool downloaded(const Plan& p, InstallIo& io) { return p.seguro && io.exists(p.orden.local); }
+
+void startCommand(Estado& e, InstallIo& io) {
+  e.pinfoCmd = "*";
+  e.t1 = io.now();
+  e.terminado = false;
+  e.resto.clear();
+}
+
+// Failure of the download, or the file gone before the install: the block in the log, the
+// error box, the keys unlocked; the machine stops where it is.
+void downloadFailure(Estado& e, const Entrada& en, const Plan& p, const std::string& shown, InstallIo& io) {
+  e.bloqueado = false;
+  e.pinfo += "\n\n" + kShortRule + "\n" + io.tr("Error downloading") + "!!! " + shown + "\n" + kShortRule + "\n" +
+             io.tr("Press [OK] or [EXIT] key to back.");
+  io.show(e.pinfo);
+  io.help(io.tr(" "));
+  io.scrolls();
+  io.errorBox(io.tr("Error downloading") + "!!!\n " + quitaextension(en.archivoipk), boxTitle(io));
+  removeDownload(p, io);
+}
+
+void announceDownload(Estado& e, const Entrada& en, InstallIo& io) {
+  e.paso = Paso::StartDownload;
+  e.pinfo = "\n\n" + io.tr("Downloading") + " [" + quitaextension(en.archivoipk) + "] - " + en.textoTamano + " ...";
+  io.show(e.pinfo);
+  io.scrolls();
+  io.rearm();
+}
+
+void startDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+  if (!p.seguro) {  // no command runs for a name that is not one plain file name
+    e.paso = Paso::CheckDownload;
+    downloadFailure(e, en, p, en.archivoipk, io);
+    return;
+  }
+  startCommand(e, io);
+  removeDownload(p, io);
+  e.paso = Paso::WatchDownload;
+  // A download that cannot start fails at once rather than after the time-out.
+  if (!io.start(p.orden.descarga)) runFinished(e, -1, io);
+  io.rearm();
+}
+
+void watchDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+  bool late = vencido(e.t1, kDownloadTimeout, io.now());
+  if (e.terminado || late) {
+    if (late) {
+      io.show(io.view() + kTimeoutLine);
+      runFinished(e, -1, io);
+    } else {
+      io.show(e.pinfo + "\n   -> " + en.textoTamano + " " + io.tr("of") + " " + en.textoTamano + " (100%)");
+    }
+    e.paso = Paso::CheckDownload;
+  } else if (downloaded(p, io)) {
+    // No progress line this tick when the file has just vanished or the size is unknown.
+    auto bytes = io.fileSize(p.orden.local);
+    if (bytes && en.tamano != 0) {
+      auto percent = static_cast<long long>(static_cast<double>(*bytes) * 100 / en.tamano);
+      io.show(e.pinfo + "\n   -> " + io.humanize(*bytes) + " " + io.tr("of") + " " + en.textoTamano + " (" +
+              std::to_string(percent) + "%)");
+    }
+  }
+  io.rearm();
+}
+
+void checkDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+  if (!downloaded(p, io)) {
+    downloadFailure(e, en, p, en.archivoipk, io);
+    return;
+  }
+  io.pipeline("chmod 755 " + shellQuote(p.orden.local));
+  io.reportDownload();
+  e.paso = Paso::AnnounceInstall;
+  io.rearm();
+}
+
+void announceInstall(Estado& e, InstallIo& io) {
+  e.pinfo += doneMark(io) + "\n\n" + progressMark(io) + ">>>\n" + kLongRule + "\n";
+  io.show(e.pinfo);
+  io.scrolls();
+  e.paso = Paso::StartInstall;
+  io.rearm();
+}
+
+void startInstall(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+  if (!downloaded(p, io)) {
+    downloadFailure(e, en, p, quitaextension(en.archivoipk), io);
+    return;
+  }
+  io.show(e.pinfo);
+  startCommand(e, io);
+  e.paso = Paso::WatchInstall;
+  if (en.catego == kCategoriaSpinner) io.shell("rm -f " + shellQuote(kSpinnerFolder) + "wait*");
+  io.writeLog(p.orden.lineaLog, false);
+  if (io.exists(p.orden.rutapost)) io.shell("rm -f " + shellQuote(p.orden.rutapost));
+  if (!io.start(p.orden.instalar)) runFinished(e, -1, io);
+  io.rearm();
+}
+
+void watchInstall(Estado& e, InstallIo& io) {
+  bool late = vencido(e.t1, kInstallTimeout, io.now());
+  if (e.terminado || late) {
+    if (late) {
+      io.show(io.view() + kTimeoutLine);
+      runFinished(e, -1, io);
+    }
+    e.paso = Paso::CloseOutput;
+  }
+  io.rearm();
+}
+
+void closeOutput(Estado& e, InstallIo& io) {
+  std::string tail = ultimos(e.pinfoCmd, kTailLimit);
+  e.pinfo = cierraMarcas(io.view(), progressMark(io), doneMark(io), waitMark(io)) + tail + "\n" + kLongRule + "\n\n" +
+            io.tr("Finish...");
+  io.show(e.pinfo);
+  io.lastPage();
+  e.paso = Paso::Finish;
+  io.rearm();
+  io.scrolls();
+}
+
+void finish(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+  e.paso = Paso::Idle;
+  std::string post;
+  if (io.exists(p.orden.rutapost)) {
+    std::string script = shellQuote(p.orden.rutapost);
+    io.shell("chmod 755 " + script);
+    post = "\n" + io.pipeline("sh " + script) + "\n";
+    io.shell("rm -f " + script);
+  }
+  if (p.seguro) io.pipeline(p.orden.borrar);
+  e.pinfo += doneMark(io) + post + "\n" + io.tr("Finished") + " :: " +
+             io.tr("Press [OK] or [EXIT] key to back, [YELLOW] key for restart GUI now.");
+  io.recordInstalled(quitaextension(en.archivoipk));
+  io.countDownload();
+  io.scrolls();
+  io.reselect();
+  io.showFinished();
+  bool reloaded = io.reloadPlugins();
+  Resultado result = resultado(io.view(), reloaded, [&io](const std::string& s) { return io.tr(s); });
+  io.show(e.pinfo);
+  io.lastPage();
+  io.help(result.ayuda);
+  io.infoBox(result.caja, boxTitle(io), result.timeout);
+  e.bloqueado = false;
+  io.scrolls();
+  removeDownload(p, io);
+}
+
+// One chunk of decoded output.
+void handleChunk(Estado& e, const std::string& chunk, InstallIo& io) {
+  if (chunk.empty()) return;  // all of it waits for the rest of a character
+  if (esDescarga(e.paso)) {
+    e.pinfoCmd += indenta(chunk);
+    return;
+  }
+  std::string viewed = io.view();
+  std::string masked = enmascara(chunk);
+  io.writeLog(masked, true);
+  if (countCodePoints(viewed) > kViewLimit) {
+    std::string turned = giraEspera(viewed, waitMark(io));
+    io.show(e.pinfoCmd.empty() ? turned + waitMark(io) + "...\n" : turned);
+    io.lastPage();
+    e.pinfoCmd += indenta(masked);
+    return;
+  }
+  if (e.pinfoCmd == "*") {
+    e.pinfoCmd.clear();
+    viewed += "   ";
+  }
+  io.show(giraProgreso(viewed, progressMark(io)) + indenta(masked));
+  io.lastPage();
+}
+
+}  // namespace
+
+void instalarok(Estado& e, const Entrada& en, InstallIo& io) {
+  io.help(io.tr("Please wait..."));
+  io.title(replaceAll(io.tr("Installing..."), "...", "") + " " + en.titulo + " | " + en.lugar);
+  io.scrolls();
+  const Plan p{ordenes(en.url, en.archivoipk, en.catego, en.picon), nombreSeguro(en.archivoipk)};
+  switch (e.paso) {
+    case Paso::AnnounceDownload: announceDownload(e, en, io); break;
+    case Paso::StartDownload: startDownload(e, en, p, io); break;
+    case Paso::WatchDownload: watchDownload(e, en, p, io); break;
+    case Paso::CheckDownload: checkDownload(e, en, p, io); break;
+    case Paso::AnnounceInstall: announceInstall(e, io); break;
+    case Paso::StartInstall: startInstall(e, en, p, io); break;
+    case Paso::WatchInstall: watchInstall(e, io); break;
+    case Paso::CloseOutput: closeOutput(e, io); break;
+    case Paso::Finish: finish(e, en, p, io); break;
+    case Paso::Idle: break;  // no step: the timer stays stopped
+  }
+}
+
+void dataAvail(Estado& e, std::string_view chunk, InstallIo& io) {
+  handleChunk(e, decodeUtf8(e.resto, chunk), io);
+}
+
+void runFinished(Estado& e, long long rc, InstallIo& io) {
+  if (rc != -1 && !e.resto.empty())  // the real end: a character left incomplete is shown as bad
+    handleChunk(e, decodeUtf8(e.resto, "", true), io);
+  if (rc == 0) {
+    e.pinfoCmd += "\n" + io.tr("Process finished");
+  } else if (esDescarga(e.paso)) {
+    auto name = io.selectedFile();
+    if (name && nombreSeguro(*name)) io.shell("rm -f " + shellQuote("/tmp/" + *name));
+    e.pinfo += "\n" + e.pinfoCmd;
+    e.paso = Paso::CheckDownload;
+  } else {
+    e.pinfoCmd += "\n" + io.tr("Process finished with some ERRORS");
+  }
+  e.terminado = true;
+}
+
+std::string avisoError(std::string_view why, const Translate& tr) {
+  return "\n\n" + kShortRule + "\n" + tr("Installation error") + ": " + std::string(why) + "\n" + kShortRule + "\n" +
+         tr("Press [OK] or [EXIT] key to back.");
 }
 
 }  // namespace kvz

@@ -1,8 +1,13 @@
 // Entry installation in plain C++: the file-name check, the command lines (every outside name
-// quoted for the shell), the texts and marks of the log view, and the console-output decoder.
+// quoted for the shell), the texts and marks of the log view, the console-output decoder, the
+// picon target, and the step machine with the console callbacks it hands over to.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format.hpp"
 
@@ -18,6 +23,11 @@ inline constexpr const char* kInstalledList =
 inline constexpr std::size_t kViewLimit = 5500;  // characters of the log view
 inline constexpr std::size_t kTailLimit = 400;   // characters of held-back output kept at the end
 inline constexpr long long kDownloadTimeout = 1200, kInstallTimeout = 480;  // seconds
+
+// Categories whose archives unpack somewhere else than "/".
+inline constexpr std::string_view kCategoriaPicons = "15";
+inline constexpr std::string_view kCategoriaMenu = "6";      // pictures of the makers' menu plug-in
+inline constexpr std::string_view kCategoriaSpinner = "9";   // wait-spinner pictures
 
 // A server file name that can only name a file directly in /tmp/: not "", "." or "..", and
 // without "/" or NUL.
@@ -79,5 +89,109 @@ Resultado resultado(std::string_view view, bool recargado, const Translate& tr);
 // `pending` for the rest, bytes that cannot be UTF-8 become U+FFFD (one per maximal bad part).
 // With `final` nothing is kept back.
 std::string decodeUtf8(std::string& pending, std::string_view chunk, bool final = false);
+
+// ---- the start ----
+
+// The folders offered for a picon entry, in order: the found one (when there is one), the three
+// standard ones but the found one, then the configured one and the picon renderer's last one
+// each only when no folder listed so far contains its text, and the staging folder, always.
+std::vector<std::string> carpetasPicon(std::string_view found, std::string_view datadirPicons,
+                                       std::string_view configured, const std::optional<std::string>& last);
+
+// The shell commands that ready the chosen picon folder: the staging folder emptied and made,
+// any other folder made (its last component only) when `exists` says it is missing.
+std::vector<std::string> preparaCarpetaPicon(std::string_view picon,
+                                             const std::function<bool(const std::string&)>& exists);
+
+// ---- the step machine ----
+
+// The steps as the screen's `paso` holds them. Any other value runs no step.
+enum class Paso : int {
+  Idle = 0,
+  AnnounceDownload = 1,
+  StartDownload = 2,
+  WatchDownload = 20,   // until the download ends or runs out of time
+  CheckDownload = 21,   // also where a failed download is sent
+  AnnounceInstall = 3,
+  StartInstall = 4,
+  WatchInstall = 41,    // until the install command ends or runs out of time
+  CloseOutput = 42,
+  Finish = 5,
+};
+
+// The screen attributes that the steps and the console callbacks hand over to each other.
+struct Estado {
+  Paso paso = Paso::Idle;
+  std::string pinfo;       // the log text, built step by step
+  std::string pinfoCmd;    // output held aside; "*" while a started command has printed nothing
+  bool terminado = false;  // the running command has ended
+  long long t1 = 0;        // when it started, seconds since the epoch
+  bool bloqueado = false;  // the keys are locked while the installation runs
+  std::string resto;       // bytes of a character that the next chunk of output completes
+};
+
+// The selected entry as a tick sees it.
+struct Entrada {
+  std::string url;          // the download server's base address
+  std::string archivoipk;   // the file name on the server
+  std::string catego;       // the category id
+  std::string titulo;       // the entry title, as the row gives it
+  std::string lugar;        // the page's breadcrumb, formatted for the title line
+  std::string picon;        // the folder chosen for a picon entry
+  double tamano = 0;        // the size field as a number, 0 when it is none
+  std::string textoTamano;  // the size field as a size text
+};
+
+// What the installation asks of the screen and the receiver. The binding runs these for real;
+// tests give a fake that records them.
+class InstallIo {
+ public:
+  virtual ~InstallIo() = default;
+  virtual std::string tr(const std::string& text) = 0;
+  virtual std::string humanize(std::uint64_t bytes) = 0;  // a byte count as a size text
+  virtual long long now() = 0;                            // seconds since the epoch
+  virtual bool exists(const std::string& path) = 0;       // the host's file test
+  virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+  // Commands. `shell` waits for the end and its status is not looked at; `pipeline` runs
+  // without a shell and gives the output ("" on failure); `start` runs in the console process
+  // and is false when the command could not start.
+  virtual void shell(const std::string& line) = 0;
+  virtual std::string pipeline(const std::string& line) = 0;
+  virtual bool start(const std::string& line) = 0;
+  virtual void writeLog(const std::string& text, bool append) = 0;  // the installation log
+  // The log view and the lines around it.
+  virtual std::string view() = 0;
+  virtual void show(const std::string& text) = 0;
+  virtual void lastPage() = 0;
+  virtual void scrolls() = 0;                             // the log view's scroll bars
+  virtual void help(const std::string& text) = 0;         // the help line
+  virtual void title(const std::string& text) = 0;        // the title line
+  virtual void rearm() = 0;                               // one more tick after the interval
+  virtual void errorBox(const std::string& text, const std::string& title) = 0;
+  virtual void infoBox(const std::string& text, const std::string& title, int timeout) = 0;
+  // The entry and the browser behind the log view.
+  virtual std::optional<std::string> selectedFile() = 0;  // the selected row's file name, if any
+  virtual void reportDownload() = 0;                      // one download counted by the server
+  virtual void recordInstalled(const std::string& name) = 0;
+  virtual void countDownload() = 0;                       // the row's download count raised
+  virtual void reselect() = 0;                            // the entry selected again in the list
+  virtual void showFinished() = 0;                        // the widgets of a finished installation
+  virtual bool reloadPlugins() = 0;                       // false when the host's reload failed
+};
+
+// One tick of the step timer: the step named by `e.paso`. Each step that goes on re-arms the
+// timer; an end (finished or failed) unlocks the keys and arms nothing.
+void instalarok(Estado& e, const Entrada& entrada, InstallIo& io);
+
+// A chunk of console output as it arrives, bytes. During the download it is held aside;
+// during the install it is logged and shown until the view is past its limit.
+void dataAvail(Estado& e, std::string_view chunk, InstallIo& io);
+
+// The end of a console command with its exit code, or -1 from the step machine. A failed
+// download deletes the selected entry's file and goes to the download check.
+void runFinished(Estado& e, long long rc, InstallIo& io);
+
+// The block a tick that fails on its own appends to the log view, saying why.
+std::string avisoError(std::string_view why, const Translate& tr);
 
 }  // namespace kvz
