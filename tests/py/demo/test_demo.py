@@ -205,8 +205,9 @@ def test_leaving_during_a_stalled_download_ends_its_command(term):
     term.wait_for("Do you want to install?")
     term.send(b"\r")
     term.wait_for("(50%)")
-    running = [p for p in os.listdir("/proc") if p.isdigit() and b"settings-19e" in read_cmdline(p)]
-    assert running                                                # wget, and the shell that runs it
+    running = [p for p in os.listdir("/proc") if p.isdigit() and b"settings-19e" in read_cmdline(p)
+               and term.pid in (parent(p), parent(parent(p)))]
+    assert running                                                # wget (and the shell that runs it)
     term.send(b"q")
     assert term.end() == 0
     assert [p for p in running if os.path.exists("/proc/" + p) and read_cmdline(p)] == []
@@ -218,3 +219,11 @@ def read_cmdline(pid):
             return f.read()
     except OSError:
         return b""
+
+
+def parent(pid):
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            return int(f.read().rpartition(")")[2].split()[1])
+    except (OSError, ValueError, IndexError):
+        return None
