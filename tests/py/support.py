@@ -14,14 +14,21 @@ import urllib.parse
 
 
 class Reply:
-    def __init__(self, body=b"", status=200, stall=0.0, content_type="text/plain; charset=windows-1252"):
+    """A reply of the download server. `rate` (bytes per second, 0: at once) sends the body slowly.
+    `stall` (seconds) holds the connection after bare headers or, with `stall_at`, after that many
+    bytes of a body whose whole length the headers announce."""
+
+    def __init__(self, body=b"", status=200, stall=0.0, content_type="text/plain; charset=windows-1252",
+                 rate=0, stall_at=0):
         self.body = body.encode("cp1252") if isinstance(body, str) else body
         self.status, self.stall, self.content_type = status, stall, content_type
+        self.rate, self.stall_at = rate, stall_at
 
 
 class DownloadServer:
     """A real HTTP server on 127.0.0.1. Routes map a path (below the base) to a Reply, a
-    callable taking the parsed query and giving one, or a file folder for `wget`."""
+    callable taking the parsed query and giving one, or a file folder for `wget` (bytes, or a
+    Reply for a file sent slowly)."""
 
     base = "/DescargasFirm/Veltro/"
 
@@ -37,7 +44,7 @@ class DownloadServer:
                 path, _, query = self.path.partition("?")
                 owner.requests.append((path, query))
                 reply = owner._reply(path, query)
-                if reply.stall:
+                if reply.stall and not reply.stall_at:
                     self.send_response(reply.status)
                     self.end_headers()
                     owner._stop.wait(reply.stall)
@@ -46,7 +53,18 @@ class DownloadServer:
                 self.send_header("Content-Type", reply.content_type)
                 self.send_header("Content-Length", str(len(reply.body)))
                 self.end_headers()
-                self.wfile.write(reply.body)
+                body = reply.body[:reply.stall_at] if reply.stall else reply.body
+                step = max(1, reply.rate // 10) if reply.rate else len(body) or 1
+                try:
+                    for at in range(0, len(body), step):
+                        self.wfile.write(body[at:at + step])
+                        self.wfile.flush()
+                        if reply.rate and owner._stop.wait(0.1):
+                            return
+                    if reply.stall:
+                        owner._stop.wait(reply.stall)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass            # the client gave up
 
             def log_message(self, *args):
                 pass
@@ -62,7 +80,8 @@ class DownloadServer:
         rel = path[len(self.base):] if path.startswith(self.base) else path
         rel = urllib.parse.unquote(rel)
         if rel in self.files:
-            return Reply(self.files[rel], content_type="application/octet-stream")
+            found = self.files[rel]
+            return found if isinstance(found, Reply) else Reply(found, content_type="application/octet-stream")
         route = self.routes.get(rel)
         if route is None:
             return Reply(b"not found", status=404)
