@@ -1,5 +1,6 @@
 // Set-up of the converter module, once, when the skin engine first loads it.
 #include "common.hpp"
+#include "translation.hpp"
 
 namespace vsipy {
 namespace {
@@ -36,21 +37,14 @@ void setupLanguage(py::module_& m) {
   gettext.attr("bindtextdomain")("ZolExtendedServiceInfo",
                                  std::string("/usr/lib/enigma2/python/Components/") + "Converter/locale/");
 }
-
-py::object translate(py::object txt) {
-  // gettext answers "" with the catalogue header, which is no translation.
-  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return txt;
-  py::object gettext = var("gettext");
-  py::object t = gettext.attr("dgettext")("ZolExtendedServiceInfo", txt);
-  if (t.equal(txt)) t = gettext.attr("gettext")(txt);
-  return t;
-}
 }  // namespace
 
 void setModule(py::module_ m) { g_module = m.ptr(); }
 py::module_ module() { return py::reinterpret_borrow<py::module_>(g_module); }
 py::object var(const char* name) { return module().attr(name); }
-std::string tr(const char* text) { return py::str(var("_")(text)).cast<std::string>(); }
+std::string tr(const char* text) {
+  return py::str(translation::viaModule(module(), py::str(text))).cast<std::string>();
+}
 std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 }  // namespace vsipy
 
@@ -59,7 +53,7 @@ PYBIND11_MODULE(velSysInfo, m) {
   setModule(m);
   bindFacilities(m);
   setupLanguage(m);
-  m.def("_", &translate, py::arg("txt"));
+  translation::define(m, "ZolExtendedServiceInfo");
   defineConverter(m);
   defineMonitor(m);
   defineProbes(m);
