@@ -1,7 +1,11 @@
 // The converter class and its processor-usage monitor.
 #include <pybind11/stl.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "../core/probes.hpp"
+#include "../core/util.hpp"
 #include "common.hpp"
 
 namespace vsipy {
@@ -87,30 +91,52 @@ void init(py::object self, py::object type) {
   }
 }
 
+// The module function `name`'s text: its own probe straight, a replacement through Python.
+template <typename Own, typename... Args>
+std::string probe(const char* name, Own&& ownProbe, Args&&... args) {
+  if (own(name)) return ownProbe();
+  return str(var(name)(std::forward<Args>(args)...));
+}
+
+std::string flashLine() {
+  return probe("devDiskInfo", [] { return diskInfo("/", "Flash", false); }, "/", "Flash");
+}
+
 std::string diskAll(long type) {
-  py::object probe = var("devDiskInfo");
-  std::string flash = str(probe("/", "Flash"));  // asked first, then the disk
-  std::string t = flash + "\n" + str(probe("/hdd/", "HDD", type == DISKSLEEP));
-  std::string latemp = str(var("getTemperatura")());
+  std::string flash = flashLine();  // asked first, then the disk
+  bool sleep = type == DISKSLEEP;
+  std::string t = flash + "\n" + probe("devDiskInfo", [&] { return diskInfo("/hdd/", "HDD", sleep); }, "/hdd/", "HDD", sleep);
+  std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " - " + latemp;
   return t;
 }
 
-std::string memory(long type) {
-  py::object mem = var("getMemoria")();
-  // No reading, or a total of 0, leaves nothing to show.
-  if (mem.is_none() || py::len(mem) != 2) return "";
-  long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
-  if (totmem <= 0) return "";
-  long long ocupada = totmem - freemem;
-  long long porcentaje = static_cast<long long>(double(freemem * 100) / double(totmem));
-  if (type == MEMTOTAL) {
-    porcentaje = static_cast<long long>(double(ocupada * 100) / double(totmem));
-    return "RAM " + vsi::humanizer(totmem * 1024) + ", " + std::to_string(porcentaje) + "% " + tr("used");
+// The memory pair (free, total) in kB as getMemoria gives it, or nothing without one.
+std::optional<std::pair<long long, long long>> memoryPair() {
+  if (own("getMemoria")) {
+    vsi::Memory mem = vsi::readMeminfo();
+    if (mem.kind != vsi::Memory::Pair) return std::nullopt;
+    return std::make_pair(mem.freeKb, mem.totalKb);
   }
-  std::string t = tr("RAM Memory") + " " + vsi::humanizer(totmem * 1024, 0) + " - " + tr("free") + ": " +
-                  vsi::humanizer(freemem * 1024, 0) + " (" + std::to_string(porcentaje) + "%)";
-  std::string latemp = str(var("getTemperatura")());
+  py::object mem = var("getMemoria")();
+  if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
+  try {
+    return std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+  } catch (py::cast_error&) {
+    return std::nullopt;  // figures beyond 64 bits, or no whole numbers
+  }
+}
+
+std::string memory(long type) {
+  auto pair = memoryPair();
+  // No reading, or figures no reading can give, leave nothing to show.
+  auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+  if (!f) return "";
+  if (type == MEMTOTAL)
+    return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
+  std::string t = tr("RAM Memory") + " " + vsi::humanizer(f->totalBytes, 0) + " - " + tr("free") + ": " +
+                  vsi::humanizer(f->freeBytes, 0) + " (" + std::to_string(f->freeShare) + "%)";
+  std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " :: " + latemp;
   return t;
 }
@@ -122,22 +148,6 @@ std::string version() {
   std::string version = str(var("getImageVersion")());
   std::string cversion = version + "." + str(var("getImageBuild")());
   return maquina + " - Veltro " + cversion;
-}
-
-std::string cpuUsage(py::object self) {
-  py::list list = self.attr("cpuUsageMonitorVEL").attr("pollx")();
-  self.attr("percentlist") = list;
-  py::str res = self.attr("sfmt");
-  if (py::len(list) == 0) {
-    list = py::list();
-    for (int i = 0; i < 3; ++i) list.append(0);
-    self.attr("percentlist") = list;
-  }
-  py::object pfmt = self.attr("pfmt");
-  for (size_t i = 0; i < py::len(list); ++i)
-    res = res.attr("replace")("$" + std::to_string(i), pfmt.attr("__mod__")(list[i]));
-  res = res.attr("replace")("$?", std::to_string(py::len(list) - 1));
-  return "CPU: " + res.cast<std::string>();
 }
 
 std::string systemText() {
@@ -270,17 +280,19 @@ std::string devices() {
   return t;
 }
 
+std::string cpuUsage(py::object self);
+
 std::string branch(py::object self, long type) {
   switch (type) {
     case DISKS: case DISKSLEEP: return diskAll(type);
-    case FLASH: return str(var("devDiskInfo")("/", "Flash"));
-    case HDD: return str(var("devDiskInfo")("/hdd/", "HDD"));
+    case FLASH: return flashLine();
+    case HDD: return probe("devDiskInfo", [] { return diskInfo("/hdd/", "HDD", false); }, "/hdd/", "HDD");
     case MEMTOTAL: case MEMTOTALLONG: return memory(type);
     case VERSION: return version();
     case CPUUSAGE: return cpuUsage(self);
-    case NET: return str(var("getInfoNet")());
-    case TEMPERATURE: return str(var("getTemperatura")());
-    case HDDSLEEP: return str(var("hddDormido")());
+    case NET: return probe("getInfoNet", infoNet);
+    case TEMPERATURE: return probe("getTemperatura", temperature);
+    case HDDSLEEP: return probe("hddDormido", hddSleep);
     case SYSTEM: return systemText();
     case CHIPSET: return chipsetText();
     case VIDEO: return video();
@@ -309,12 +321,10 @@ py::str getText(py::object self) {
 py::object getValue(py::object self) {
   long type = self.attr("type").cast<long>();
   if (type == MEMTOTAL) {
-    py::object mem = var("getMemoria")();
-    if (mem.is_none() || py::len(mem) != 2) return py::float_(0.0);
-    long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
-    if (totmem <= 0) return py::float_(0.0);
-    long long pos = (totmem - freemem) * 100 / totmem;  // truncated toward zero
-    return py::float_(double(pos * 10000) / 100.0);
+    auto pair = memoryPair();
+    auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+    if (!f) return py::float_(0.0);
+    return py::float_(double(f->gaugeShare * 10000) / 100.0);
   }
   if (type == CPUUSAGE) {
     py::list list = self.attr("percentlist");
@@ -354,23 +364,147 @@ vsi::CpuSample fromPython(py::handle sample) {
 }
 
 const char* const kCurrInfo = "_velCpuUsageMonitor__curr_info";
+// The last sample in C++, beside the attribute that shows it to everyone else.
+const char* const kKept = "_velCpuUsageMonitor__kept";
+
+struct KeptSample {
+  vsi::CpuSample sample;
+  py::object list;                // what the attribute was set to
+  std::vector<py::object> parts;  // its records, each followed by its three values
+};
+
+// The monitor's own methods, held so that a replacement is told apart by identity.
+PyObject* g_pollx = nullptr;
+PyObject* g_getCpusInfo = nullptr;
+
+bool ownMethod(py::handle obj, const char* name, PyObject* function) {
+  py::object m = py::getattr(obj, name, py::none());
+  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == function &&
+         PyMethod_GET_SELF(m.ptr()) == obj.ptr();
+}
+
+KeptSample* keptOf(py::handle self) {
+  py::object cap = py::getattr(self, kKept, py::none());
+  return PyCapsule_IsValid(cap.ptr(), kKept) ? static_cast<KeptSample*>(PyCapsule_GetPointer(cap.ptr(), kKept))
+                                              : nullptr;
+}
+
+void store(py::handle self, vsi::CpuSample sample) {
+  KeptSample* k = keptOf(self);
+  if (!k) {
+    k = new KeptSample;
+    PyObject* cap = PyCapsule_New(k, kKept, [](PyObject* c) {
+      delete static_cast<KeptSample*>(PyCapsule_GetPointer(c, kKept));
+    });
+    if (!cap) {
+      delete k;
+      throw py::error_already_set();
+    }
+    py::setattr(self, kKept, py::reinterpret_steal<py::object>(cap));
+  }
+  py::list list(sample.size());
+  std::vector<py::object> parts;
+  parts.reserve(sample.size() * 4);
+  for (size_t i = 0; i < sample.size(); ++i) {
+    const auto& r = sample[i];
+    // The names seldom change: the previous text objects serve again.
+    bool sameName = i < k->sample.size() && k->sample[i].name == r.name;
+    py::object name = sameName ? k->parts[4 * i + 1] : py::str(r.name);
+    py::object total = py::int_(r.total), busy = py::int_(r.busy);
+    py::list rec(3);
+    rec[0] = name, rec[1] = total, rec[2] = busy;
+    list[i] = rec;
+    parts.insert(parts.end(), {rec, name, total, busy});
+  }
+  py::setattr(self, kCurrInfo, list);
+  k->sample = std::move(sample);
+  k->list = std::move(list);
+  k->parts = std::move(parts);
+}
+
+// Whether the attribute still holds the kept sample, record for record.
+bool unchanged(const KeptSample& k, py::handle attr) {
+  PyObject* l = attr.ptr();
+  if (l != k.list.ptr() || !PyList_CheckExact(l) || size_t(PyList_GET_SIZE(l)) != k.sample.size()) return false;
+  for (size_t i = 0; i < k.sample.size(); ++i) {
+    PyObject* rec = PyList_GET_ITEM(l, i);
+    if (rec != k.parts[4 * i].ptr() || PyList_GET_SIZE(rec) != 3) return false;
+    for (size_t j = 0; j < 3; ++j)
+      if (PyList_GET_ITEM(rec, j) != k.parts[4 * i + 1 + j].ptr()) return false;
+  }
+  return true;
+}
 
 void monitorInit(py::object self) {
   var("Poll").attr("__init__")(self);
-  py::setattr(self, kCurrInfo, self.attr("getCpusInfo")());
+  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) store(self, vsi::readCpuSample());
+  else py::setattr(self, kCurrInfo, self.attr("getCpusInfo")());
   self.attr("poll_interval") = 90000;
 }
 
 py::list pollx(py::object self) {
-  vsi::CpuSample prev = fromPython(py::getattr(self, kCurrInfo));
-  py::list currPy = self.attr("getCpusInfo")();
-  py::setattr(self, kCurrInfo, currPy);
-  py::list out;
-  for (const auto& u : vsi::usageShares(prev, fromPython(currPy))) {
-    if (u.raised) out.append(py::int_(1));
-    else out.append(py::float_(u.share));
+  // The previous sample is the attribute's: the kept one while nobody changed it.
+  py::object attr = py::getattr(self, kCurrInfo);
+  KeptSample* k = keptOf(self);
+  vsi::CpuSample fromAttr;
+  const vsi::CpuSample* prev = &fromAttr;
+  if (k && unchanged(*k, attr)) prev = &k->sample;
+  else fromAttr = fromPython(attr);
+  std::vector<vsi::Usage> shares;
+  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) {
+    vsi::CpuSample curr = vsi::readCpuSample();
+    shares = vsi::usageShares(*prev, curr);
+    store(self, std::move(curr));
+  } else {
+    py::list currPy = self.attr("getCpusInfo")();
+    py::setattr(self, kCurrInfo, currPy);
+    shares = vsi::usageShares(*prev, fromPython(currPy));
   }
+  py::list out(shares.size());
+  for (size_t i = 0; i < shares.size(); ++i)
+    out[i] = shares[i].raised ? py::object(py::int_(1)) : py::object(py::float_(shares[i].share));
   return out;
+}
+
+// `pfmt % entry` for the default format "%3d%%", or nothing where only Python can tell.
+std::optional<std::string> defaultFigure(py::handle entry) {
+  long long n;
+  if (PyFloat_CheckExact(entry.ptr())) {
+    double v = PyFloat_AS_DOUBLE(entry.ptr());
+    if (!(v > -1e18 && v < 1e18)) return std::nullopt;
+    n = static_cast<long long>(v);  // %d truncates toward zero
+  } else if (PyLong_CheckExact(entry.ptr())) {
+    int overflow = 0;
+    n = PyLong_AsLongLongAndOverflow(entry.ptr(), &overflow);
+    if (overflow) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%3lld%%", n);
+  return std::string(buf);
+}
+
+std::string cpuUsage(py::object self) {
+  py::object monitor = self.attr("cpuUsageMonitorVEL");
+  py::list list = ownMethod(monitor, "pollx", g_pollx) ? pollx(monitor) : py::list(monitor.attr("pollx")());
+  self.attr("percentlist") = list;
+  py::str sfmt = self.attr("sfmt");
+  if (py::len(list) == 0) {
+    list = py::list();
+    for (int i = 0; i < 3; ++i) list.append(0);
+    self.attr("percentlist") = list;
+  }
+  py::object pfmt = self.attr("pfmt");
+  bool plain = PyUnicode_CheckExact(pfmt.ptr()) && pfmt.equal(py::str("%3d%%"));
+  std::string res = sfmt.cast<std::string>();
+  for (size_t i = 0; i < py::len(list); ++i) {
+    std::optional<std::string> figure = plain ? defaultFigure(list[i]) : std::nullopt;
+    if (!figure) figure = str(pfmt.attr("__mod__")(list[i]));  // a failing format ends the text
+    res = vsi::replaceAll(std::move(res), "$" + std::to_string(i), *figure);
+  }
+  res = vsi::replaceAll(std::move(res), "$?", std::to_string(py::len(list) - 1));
+  return "CPU: " + res;
 }
 }  // namespace
 
@@ -401,9 +535,13 @@ void defineMonitor(py::module_& m) {
   ns["__init__"] = method(&monitorInit, "init");
   ns["getCpusCount"] = method([](py::object self) { return long(py::len(py::getattr(self, kCurrInfo))) - 1; },
                               "getCpusCount");
-  ns["getCpusInfo"] = method([](py::object) { return toPython(vsi::readCpuSample()); }, "getCpusInfo");
+  py::cpp_function getCpusInfo([](py::object) { return toPython(vsi::readCpuSample()); }, py::name("getCpusInfo"));
+  py::cpp_function pollxFunction(&pollx, py::name("pollx"));
+  g_getCpusInfo = py::object(getCpusInfo).release().ptr();
+  g_pollx = py::object(pollxFunction).release().ptr();
+  ns["getCpusInfo"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(getCpusInfo.ptr()));
   ns["poll"] = method([](py::object) {}, "poll");
-  ns["pollx"] = method(&pollx, "pollx");
+  ns["pollx"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(pollxFunction.ptr()));
   ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
   ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
   auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));

@@ -1,4 +1,7 @@
 // Set-up of the converter module, once, when the skin engine first loads it.
+#include <cstring>
+#include <vector>
+
 #include "common.hpp"
 #include "translation.hpp"
 
@@ -38,6 +41,28 @@ void setupLanguage(py::module_& m) {
                                  std::string("/usr/lib/enigma2/python/Components/") + "Converter/locale/");
 }
 }  // namespace
+
+namespace {
+struct Own { const char* name; PyObject* function; };  // strong references, never dropped
+std::vector<Own> g_own;
+}  // namespace
+
+bool own(const char* name) {
+  py::object now = var(name);
+  for (const Own& o : g_own)
+    if (std::strcmp(o.name, name) == 0) return o.function == now.ptr();
+  return false;
+}
+
+void keepOwn(py::module_& m, std::initializer_list<const char*> names) {
+  for (const char* n : names) g_own.push_back({n, py::object(m.attr(n)).release().ptr()});
+}
+
+py::object hostModule(const char* name) {
+  PyObject* found = PyDict_GetItemString(PyImport_GetModuleDict(), name);  // borrowed
+  if (found && found != Py_None) return py::reinterpret_borrow<py::object>(found);
+  return py::module_::import(name);
+}
 
 void setModule(py::module_ m) { g_module = m.ptr(); }
 py::module_ module() { return py::reinterpret_borrow<py::module_>(g_module); }

@@ -26,17 +26,18 @@ std::string boxTemperature(const Label& label, const std::string& root) {
   const std::string fp = root + "/proc/stb/fp/temp_sensor";
   const std::string avs = root + "/proc/stb/fp/temp_sensor_avs";
   // One unit: a file that cannot be read or does not hold a number ends it where it stands.
-  std::optional<std::string> text = std::string();
-  if (fileExists(temp0)) text = fileio::readFile(temp0);
-  else if (fileExists(fp)) text = fileio::readFile(fp);
+  // Each file is opened straight away; only a failed open tells whether it is there at all.
+  bool missing;
+  std::optional<std::string> text = fileio::readFile(temp0, missing);
+  if (!text && missing) text = fileio::readFile(fp, missing);
+  if (!text && missing) text = std::string();
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "System");
     if (!part) return cret;
     cret += *part;
   }
-  if (!fileExists(avs)) return cret;
-  text = fileio::readFile(avs);
+  text = fileio::readFile(avs, missing);
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "Processor");
