@@ -150,7 +150,8 @@ Translator& define(py::module_ m, const char* domain) {
 }
 
 py::object viaModule(py::module_ m, py::handle txt) {
-  py::object f = m.attr("_");
+  static const py::handle kName = py::str("_").release();
+  py::object f = m.attr(kName);
   if (f.ptr() == g_defined.function) return g_defined.translator->translate(txt);
   return f(txt);
 }

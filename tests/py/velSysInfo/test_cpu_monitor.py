@@ -138,3 +138,18 @@ def test_cpu_figure_format(vsi, pfmt, shares, text):
     conv.pfmt = pfmt
     conv.cpuUsageMonitorVEL = type("M", (), {"pollx": lambda self: list(shares)})()
     assert conv.text == text
+
+
+@pytest.mark.parametrize("hold", [lambda sample: sample, lambda sample: sample[1]])
+def test_a_sample_held_outside_never_changes(vsi, hold):
+    put_file("/proc/stat", BASE)
+    mon = vsi.velCpuUsageMonitor()
+    for total in (1500, 1600):       # the second poll refills what nobody else holds
+        put_file("/proc/stat", stat("cpu  150 0 150 %d 100" % (total - 400), "cpu0 50 0 50 350 50"))
+        mon.pollx()
+    held = hold(getattr(mon, CURR))
+    before = repr(held)
+    put_file("/proc/stat", stat("cpu  150 0 150 1300 100", "cpu0 60 0 60 380 50"))
+    assert mon.pollx() == [1, 40.0]
+    assert repr(held) == before
+    assert getattr(mon, CURR) == [["cpu", 1700, 300], ["cpu0", 550, 120]]

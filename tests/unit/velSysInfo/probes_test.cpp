@@ -48,9 +48,33 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
   EXPECT_TRUE(readCpuSample("/nonexistent/stat").empty());
 }
 
+TEST(CpuSample, ReadsTheSameAsTheText) {
+  std::string many;  // more processor lines than one read takes
+  for (int i = 0; i < 300; ++i) many += "cpu" + std::to_string(i) + " 1 2 3 4 5\n";
+  const std::string texts[] = {
+      "cpu 1 2 3 4 5",  // no line feed at the end
+      "cpu 1 2 3 4 5\ncpu0 1 2 3 4 5\n",
+      many,
+      many + "intr 1\n",
+      many + "cpu 1 2 x 4 5\n" + many,
+      "ctxt 1\n" + many + "intr 1\ncpu 1 2 3 4 5\n",
+  };
+  char dir[] = "/tmp/cpu-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/stat";
+  for (const auto& text : texts) {
+    std::ofstream(path, std::ios::binary) << text;
+    auto got = readCpuSample(path), want = parseCpuSample(text);
+    ASSERT_EQ(got.size(), want.size()) << text.substr(0, 40);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].name, want[i].name);
+  }
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+}
+
 TEST(CpuSample, ReadsNoFurtherThanTheProcessorLines) {
-  // A writer that never ends its file: only a reader that stops after the processor lines
-  // comes back before the writer gives up.
+  // A writer that never ends its file, and hands it over in pieces that cut lines: only a
+  // reader that stops after the processor lines comes back before the writer gives up.
   char dir[] = "/tmp/cpu-test-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
   std::string fifo = std::string(dir) + "/stat";
@@ -59,8 +83,10 @@ TEST(CpuSample, ReadsNoFurtherThanTheProcessorLines) {
   std::atomic<bool> gaveUp{false};
   std::thread writer([&] {
     int fd = ::open(fifo.c_str(), O_WRONLY);
-    const char text[] = "cpu 1 2 3 4 5\ncpu0 1 2 3 4 5\nintr 1 2\n";
-    EXPECT_EQ(::write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+    for (std::string piece : {"cpu 1 2 3", " 4 5\ncpu0 1 2 3 4 5\nin", "tr 1 2\n"}) {
+      EXPECT_EQ(::write(fd, piece.data(), piece.size()), ssize_t(piece.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     gaveUp = read.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready;
     ::close(fd);
   });

@@ -105,7 +105,8 @@ std::string flashLine() {
 std::string diskAll(long type) {
   std::string flash = flashLine();  // asked first, then the disk
   bool sleep = type == DISKSLEEP;
-  std::string t = flash + "\n" + probe("devDiskInfo", [&] { return diskInfo("/hdd/", "HDD", sleep); }, "/hdd/", "HDD", sleep);
+  std::string disk = probe("devDiskInfo", [&] { return diskInfo("/hdd/", "HDD", sleep); }, "/hdd/", "HDD", sleep);
+  std::string t = flash + "\n" + disk;
   std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " - " + latemp;
   return t;
@@ -305,12 +306,12 @@ std::string branch(py::object self, long type) {
   }
 }
 
-py::str getText(py::object self) {
+py::object getText(py::handle self) {
   // A source that fails leaves the element empty; the screen that shows it goes on.
   try {
-    py::object type = self.attr("type");
+    py::object type = get(self, "type");
     if (!py::isinstance<py::int_>(type)) return py::str("");
-    return py::str(branch(self, type.cast<long>()));
+    return py::str(branch(py::reinterpret_borrow<py::object>(self), type.cast<long>()));
   } catch (py::error_already_set&) {
   } catch (py::cast_error&) {
   } catch (py::builtin_exception&) {
@@ -318,8 +319,8 @@ py::str getText(py::object self) {
   return py::str("");
 }
 
-py::object getValue(py::object self) {
-  long type = self.attr("type").cast<long>();
+py::object getValue(py::handle self) {
+  long type = get(self, "type").cast<long>();
   if (type == MEMTOTAL) {
     auto pair = memoryPair();
     auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
@@ -327,7 +328,7 @@ py::object getValue(py::object self) {
     return py::float_(double(f->gaugeShare * 10000) / 100.0);
   }
   if (type == CPUUSAGE) {
-    py::list list = self.attr("percentlist");
+    py::list list = get(self, "percentlist");
     double pos = py::len(list) ? list[0].cast<double>() : 0.0;
     if (pos == 0) pos = 1;
     return py::float_(pos * 10000 / 100);
@@ -337,9 +338,9 @@ py::object getValue(py::object self) {
 
 void changed(py::object self, py::object what) {
   py::object kind = what[py::int_(0)];
-  py::object specific = self.attr("CHANGED_SPECIFIC");
-  if (!kind.equal(specific) || py::object(what[py::int_(1)]).equal(py::object(self.attr("type"))))
-    var("Converter").attr("changed")(self, what);
+  py::object specific = get(self, "CHANGED_SPECIFIC");
+  if (!kind.equal(specific) || py::object(what[py::int_(1)]).equal(get(self, "type")))
+    call(var("Converter"), "changed", self, what);
 }
 
 // ---- velCpuUsageMonitor -------------------------------------------------------------------
@@ -377,20 +378,35 @@ struct KeptSample {
 PyObject* g_pollx = nullptr;
 PyObject* g_getCpusInfo = nullptr;
 
-bool ownMethod(py::handle obj, const char* name, PyObject* function) {
-  py::object m = py::getattr(obj, name, py::none());
-  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == function &&
-         PyMethod_GET_SELF(m.ptr()) == obj.ptr();
+bool ownMethod(py::handle obj, const char* method, PyObject* function) {
+  PyObject* m = PyObject_GetAttr(obj.ptr(), name(method).ptr());
+  if (!m) {
+    PyErr_Clear();  // the caller's own call of it then tells what is wrong
+    return false;
+  }
+  bool same = PyMethod_Check(m) && PyMethod_GET_FUNCTION(m) == function && PyMethod_GET_SELF(m) == obj.ptr();
+  Py_DECREF(m);
+  return same;
 }
 
 KeptSample* keptOf(py::handle self) {
-  py::object cap = py::getattr(self, kKept, py::none());
-  return PyCapsule_IsValid(cap.ptr(), kKept) ? static_cast<KeptSample*>(PyCapsule_GetPointer(cap.ptr(), kKept))
-                                              : nullptr;
+  PyObject* cap = PyObject_GetAttr(self.ptr(), name(kKept).ptr());
+  if (!cap) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+    PyErr_Clear();
+    return nullptr;
+  }
+  auto* k = PyCapsule_IsValid(cap, kKept) ? static_cast<KeptSample*>(PyCapsule_GetPointer(cap, kKept)) : nullptr;
+  Py_DECREF(cap);  // the instance holds it
+  return k;
 }
 
-void store(py::handle self, vsi::CpuSample sample) {
-  KeptSample* k = keptOf(self);
+py::object number(long long n) { return py::reinterpret_steal<py::object>(PyLong_FromLongLong(n)); }
+
+// Keeps `sample` as the monitor's last one, in C++ and as the attribute's list. A list and
+// records that nobody but the monitor holds (`alone`) are refilled in place, which no one can
+// see, rather than made anew on every computation.
+void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
   if (!k) {
     k = new KeptSample;
     PyObject* cap = PyCapsule_New(k, kKept, [](PyObject* c) {
@@ -400,26 +416,28 @@ void store(py::handle self, vsi::CpuSample sample) {
       delete k;
       throw py::error_already_set();
     }
-    py::setattr(self, kKept, py::reinterpret_steal<py::object>(cap));
+    set(self, kKept, py::reinterpret_steal<py::object>(cap));
   }
-  py::list list(sample.size());
-  std::vector<py::object> parts;
-  parts.reserve(sample.size() * 4);
+  bool refill = alone && k->sample.size() == sample.size();
+  py::list list = refill ? py::list(k->list) : py::list(sample.size());
+  if (!refill) k->parts.assign(sample.size() * 4, py::object());
   for (size_t i = 0; i < sample.size(); ++i) {
     const auto& r = sample[i];
+    py::object* part = &k->parts[4 * i];
     // The names seldom change: the previous text objects serve again.
-    bool sameName = i < k->sample.size() && k->sample[i].name == r.name;
-    py::object name = sameName ? k->parts[4 * i + 1] : py::str(r.name);
-    py::object total = py::int_(r.total), busy = py::int_(r.busy);
-    py::list rec(3);
-    rec[0] = name, rec[1] = total, rec[2] = busy;
-    list[i] = rec;
-    parts.insert(parts.end(), {rec, name, total, busy});
+    bool sameName = i < k->sample.size() && k->sample[i].name == r.name && part[1];
+    py::object name = sameName ? part[1] : py::str(r.name);
+    py::object total = number(r.total), busy = number(r.busy);
+    bool mine = refill && Py_REFCNT(part[0].ptr()) == 2;  // the list's and this one's
+    py::object rec = mine ? part[0] : py::list(3);
+    for (auto [at, value] : {std::pair{0, &name}, {1, &total}, {2, &busy}})
+      if (PyList_SetItem(rec.ptr(), at, value->inc_ref().ptr()) != 0) throw py::error_already_set();
+    if (!mine && PyList_SetItem(list.ptr(), Py_ssize_t(i), rec.inc_ref().ptr()) != 0) throw py::error_already_set();
+    part[0] = std::move(rec), part[1] = std::move(name), part[2] = std::move(total), part[3] = std::move(busy);
   }
-  py::setattr(self, kCurrInfo, list);
+  if (!refill) set(self, kCurrInfo, list);
   k->sample = std::move(sample);
   k->list = std::move(list);
-  k->parts = std::move(parts);
 }
 
 // Whether the attribute still holds the kept sample, record for record.
@@ -436,74 +454,90 @@ bool unchanged(const KeptSample& k, py::handle attr) {
 }
 
 void monitorInit(py::object self) {
-  var("Poll").attr("__init__")(self);
-  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) store(self, vsi::readCpuSample());
-  else py::setattr(self, kCurrInfo, self.attr("getCpusInfo")());
-  self.attr("poll_interval") = 90000;
+  call(var("Poll"), "__init__", self);
+  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self), false);
+  else set(self, kCurrInfo, call(self, "getCpusInfo"));
+  set(self, "poll_interval", py::int_(90000));
 }
 
 py::list pollx(py::object self) {
   // The previous sample is the attribute's: the kept one while nobody changed it.
-  py::object attr = py::getattr(self, kCurrInfo);
+  py::object attr = get(self, kCurrInfo);
   KeptSample* k = keptOf(self);
   vsi::CpuSample fromAttr;
   const vsi::CpuSample* prev = &fromAttr;
-  if (k && unchanged(*k, attr)) prev = &k->sample;
+  bool kept = k && unchanged(*k, attr);
+  if (kept) prev = &k->sample;
   else fromAttr = fromPython(attr);
   std::vector<vsi::Usage> shares;
   if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) {
     vsi::CpuSample curr = vsi::readCpuSample();
     shares = vsi::usageShares(*prev, curr);
-    store(self, std::move(curr));
+    // Held by the instance, the kept sample and `attr` only: nobody else can see a refill.
+    bool alone = kept && Py_REFCNT(attr.ptr()) == 3;
+    store(self, std::move(curr), k, alone);
   } else {
-    py::list currPy = self.attr("getCpusInfo")();
-    py::setattr(self, kCurrInfo, currPy);
+    py::list currPy = call(self, "getCpusInfo");
+    set(self, kCurrInfo, currPy);
     shares = vsi::usageShares(*prev, fromPython(currPy));
   }
   py::list out(shares.size());
-  for (size_t i = 0; i < shares.size(); ++i)
-    out[i] = shares[i].raised ? py::object(py::int_(1)) : py::object(py::float_(shares[i].share));
+  for (size_t i = 0; i < shares.size(); ++i) {
+    PyObject* v = shares[i].raised ? PyLong_FromLong(1) : PyFloat_FromDouble(shares[i].share);
+    if (!v) throw py::error_already_set();
+    PyList_SET_ITEM(out.ptr(), i, v);
+  }
   return out;
 }
 
-// `pfmt % entry` for the default format "%3d%%", or nothing where only Python can tell.
-std::optional<std::string> defaultFigure(py::handle entry) {
+// `pfmt % entry` for the default format "%3d%%", written to `out` when given; false where only
+// Python can tell (no plain number, or one too large for 64 bits).
+bool defaultFigure(py::handle entry, std::string* out) {
   long long n;
   if (PyFloat_CheckExact(entry.ptr())) {
     double v = PyFloat_AS_DOUBLE(entry.ptr());
-    if (!(v > -1e18 && v < 1e18)) return std::nullopt;
+    if (!(v > -1e18 && v < 1e18)) return false;
     n = static_cast<long long>(v);  // %d truncates toward zero
   } else if (PyLong_CheckExact(entry.ptr())) {
     int overflow = 0;
     n = PyLong_AsLongLongAndOverflow(entry.ptr(), &overflow);
-    if (overflow) return std::nullopt;
+    if (overflow) return false;
   } else {
-    return std::nullopt;
+    return false;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%3lld%%", n);
-  return std::string(buf);
+  if (out) {
+    *out = std::to_string(n);
+    if (out->size() < 3) out->insert(0, 3 - out->size(), ' ');
+    *out += '%';
+  }
+  return true;
 }
 
 std::string cpuUsage(py::object self) {
-  py::object monitor = self.attr("cpuUsageMonitorVEL");
-  py::list list = ownMethod(monitor, "pollx", g_pollx) ? pollx(monitor) : py::list(monitor.attr("pollx")());
-  self.attr("percentlist") = list;
-  py::str sfmt = self.attr("sfmt");
+  py::object monitor = get(self, "cpuUsageMonitorVEL");
+  py::list list = ownMethod(monitor, "pollx", g_pollx) ? pollx(monitor) : py::list(call(monitor, "pollx"));
+  set(self, "percentlist", list);
+  py::str sfmt = get(self, "sfmt");
   if (py::len(list) == 0) {
     list = py::list();
     for (int i = 0; i < 3; ++i) list.append(0);
-    self.attr("percentlist") = list;
+    set(self, "percentlist", list);
   }
-  py::object pfmt = self.attr("pfmt");
-  bool plain = PyUnicode_CheckExact(pfmt.ptr()) && pfmt.equal(py::str("%3d%%"));
+  py::object pfmt = get(self, "pfmt");
+  bool plain = PyUnicode_CheckExact(pfmt.ptr()) && PyUnicode_CompareWithASCIIString(pfmt.ptr(), "%3d%%") == 0;
   std::string res = sfmt.cast<std::string>();
+  // The list's length is asked again each time: a format may run code that changes it.
   for (size_t i = 0; i < py::len(list); ++i) {
-    std::optional<std::string> figure = plain ? defaultFigure(list[i]) : std::nullopt;
-    if (!figure) figure = str(pfmt.attr("__mod__")(list[i]));  // a failing format ends the text
-    res = vsi::replaceAll(std::move(res), "$" + std::to_string(i), *figure);
+    py::object entry = list[i];
+    std::string marker = "$" + std::to_string(i), figure;
+    bool shown = res.find(marker) != std::string::npos;
+    // The default format of a plain number cannot fail: it is written only where shown. Any
+    // other figure is written all the same, as a failing format ends the text.
+    if (!plain || !defaultFigure(entry, shown ? &figure : nullptr)) figure = str(call(pfmt, "__mod__", entry));
+    if (shown) res = vsi::replaceAll(std::move(res), marker, figure);
   }
-  res = vsi::replaceAll(std::move(res), "$?", std::to_string(py::len(list) - 1));
+  if (res.find("$?") != std::string::npos)
+    res = vsi::replaceAll(std::move(res), "$?", std::to_string(long(py::len(list)) - 1));
   return "CPU: " + res;
 }
 }  // namespace
@@ -517,9 +551,9 @@ void defineConverter(py::module_& m) {
   ns["doSuspend"] = method([](py::object, py::object) {}, "doSuspend");
   ns["gotPercentage"] = method([](py::object, py::object) {}, "gotPercentage");
   py::object cached = m.attr("cached");
-  ns["getText"] = cached(py::cpp_function(&getText, py::name("getText")));
+  ns["getText"] = cached(plainFunction<&getText>("getText"));
   ns["text"] = py::module_::import("builtins").attr("property")(ns["getText"]);
-  ns["getValue"] = cached(py::cpp_function(&getValue, py::name("getValue")));
+  ns["getValue"] = cached(plainFunction<&getValue>("getValue"));
   ns["range"] = 10000;
   ns["value"] = py::module_::import("builtins").attr("property")(ns["getValue"]);
   ns["changed"] = method(&changed, "changed");

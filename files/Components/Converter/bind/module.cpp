@@ -1,5 +1,7 @@
 // Set-up of the converter module, once, when the skin engine first loads it.
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "common.hpp"
@@ -45,12 +47,39 @@ void setupLanguage(py::module_& m) {
 namespace {
 struct Own { const char* name; PyObject* function; };  // strong references, never dropped
 std::vector<Own> g_own;
+std::unordered_map<const char*, PyObject*> g_names;  // by the literal's address; never dropped
 }  // namespace
 
-bool own(const char* name) {
-  py::object now = var(name);
+py::handle name(const char* literal) {
+  // A small cache in front of the table: the texts ask for a dozen names per computation.
+  struct Slot { const char* literal; PyObject* text; };
+  static Slot recent[256];
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(literal) >> 3) & 255];
+  if (slot.literal == literal) return slot.text;
+  auto at = g_names.find(literal);
+  if (at == g_names.end()) {
+    PyObject* s = PyUnicode_InternFromString(literal);
+    if (!s) throw py::error_already_set();
+    at = g_names.emplace(literal, s).first;
+  }
+  slot = {literal, at->second};
+  return at->second;
+}
+
+py::object get(py::handle obj, const char* attr) {
+  PyObject* r = PyObject_GetAttr(obj.ptr(), name(attr).ptr());
+  if (!r) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(r);
+}
+
+void set(py::handle obj, const char* attr, py::handle value) {
+  if (PyObject_SetAttr(obj.ptr(), name(attr).ptr(), value.ptr()) != 0) throw py::error_already_set();
+}
+
+bool own(const char* n) {
+  py::object now = var(n);
   for (const Own& o : g_own)
-    if (std::strcmp(o.name, name) == 0) return o.function == now.ptr();
+    if (std::strcmp(o.name, n) == 0) return o.function == now.ptr();
   return false;
 }
 
@@ -58,17 +87,19 @@ void keepOwn(py::module_& m, std::initializer_list<const char*> names) {
   for (const char* n : names) g_own.push_back({n, py::object(m.attr(n)).release().ptr()});
 }
 
-py::object hostModule(const char* name) {
-  PyObject* found = PyDict_GetItemString(PyImport_GetModuleDict(), name);  // borrowed
+py::object hostModule(const char* n) {
+  PyObject* found = PyDict_GetItemWithError(PyImport_GetModuleDict(), name(n).ptr());  // borrowed
+  if (!found && PyErr_Occurred()) throw py::error_already_set();
   if (found && found != Py_None) return py::reinterpret_borrow<py::object>(found);
-  return py::module_::import(name);
+  return py::module_::import(n);
 }
 
 void setModule(py::module_ m) { g_module = m.ptr(); }
 py::module_ module() { return py::reinterpret_borrow<py::module_>(g_module); }
-py::object var(const char* name) { return module().attr(name); }
+py::object var(const char* n) { return get(module(), n); }
 std::string tr(const char* text) {
-  return py::str(translation::viaModule(module(), py::str(text))).cast<std::string>();
+  // The words are literals too: their interned texts carry their hash for the catalogue.
+  return py::str(translation::viaModule(module(), name(text))).cast<std::string>();
 }
 std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 }  // namespace vsipy

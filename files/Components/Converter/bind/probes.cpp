@@ -53,7 +53,7 @@ py::object num(PyObject* result) {
 }
 
 py::object currTemp() {
-  py::object sensors = hostModule("Components.Sensors").attr("sensors");
+  py::object sensors = get(hostModule("Components.Sensors"), "sensors");
   py::object m1 = py::float_(0.1), m2 = py::float_(0.1);
   py::list table;
   for (int i = 0; i < 10; ++i) table.append(0);
@@ -90,13 +90,13 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
     if (sleepTest && ruta == "/hdd/") {
       std::string cadret;
       py::object mgr = var("harddiskmanager");
-      if (py::bool_(mgr.attr("HDDCount")())) {
-        for (py::handle entry : mgr.attr("HDDList")()) {
+      if (py::bool_(call(mgr, "HDDCount"))) {
+        for (py::handle entry : call(mgr, "HDDList")) {
           py::object hdd = entry[py::int_(1)];
-          py::object phys = hdd.attr("phys_path");
-          bool internal = phys.attr("__contains__")("pci").cast<bool>() ||
-                          phys.attr("__contains__")("ahci").cast<bool>();
-          if (internal && py::bool_(hdd.attr("isSleeping")()) && py::bool_(hdd.attr("max_idle_time"))) {
+          py::object phys = get(hdd, "phys_path");
+          bool internal = call(phys, "__contains__", name("pci")).cast<bool>() ||
+                          call(phys, "__contains__", name("ahci")).cast<bool>();
+          if (internal && py::bool_(call(hdd, "isSleeping")) && py::bool_(get(hdd, "max_idle_time"))) {
             cadret = tr("Sleep");
             break;
           }
@@ -117,13 +117,13 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
 std::string hddSleep() {
   std::string ret, cad;
   py::object mgr = var("harddiskmanager");
-  if (py::bool_(mgr.attr("HDDCount")())) {
-    for (py::handle entry : mgr.attr("HDDList")()) {
+  if (py::bool_(call(mgr, "HDDCount"))) {
+    for (py::handle entry : call(mgr, "HDDList")) {
       py::object hdd = entry[py::int_(1)];
-      py::object mount = hdd.attr("mount_path");
-      cad += "\n" + str(mount) + " - " + str(hdd.attr("disk_path")) + " - " + str(hdd.attr("max_idle_time"));
-      if (mount.equal(py::str("/media/hdd")) && py::bool_(hdd.attr("isSleeping")()) &&
-          py::bool_(hdd.attr("max_idle_time"))) {
+      py::object mount = get(hdd, "mount_path");
+      cad += "\n" + str(mount) + " - " + str(get(hdd, "disk_path")) + " - " + str(get(hdd, "max_idle_time"));
+      if (mount.equal(name("/media/hdd")) && py::bool_(call(hdd, "isSleeping")) &&
+          py::bool_(get(hdd, "max_idle_time"))) {
         ret = "HDD: " + tr("Off");
         cad += " :: " + ret;
         break;
@@ -180,17 +180,17 @@ std::string temperature() {
 
 std::string infoNet() {
   std::string ret;
-  py::object net = hostModule("Components.Network").attr("iNetwork");
-  py::list adapters(net.attr("getAdapterList")());
+  py::object net = get(hostModule("Components.Network"), "iNetwork");
+  py::list adapters(call(net, "getAdapterList"));
   if (py::len(adapters) == 0) return "";
-  if (py::len(net.attr("getConfiguredAdapters")()) < 2 &&
-      py::bool_(var("path").attr("exists")("/etc/default_gw")))
+  if (py::len(call(net, "getConfiguredAdapters")) < 2 &&
+      py::bool_(call(var("path"), "exists", name("/etc/default_gw"))))
     var("unlink")("/etc/default_gw");
   for (py::handle iface : adapters) {
-    if (net.attr("getAdapterAttribute")(iface, "up").is(py::bool_(true))) {
-      net.attr("loadNameserverConfig")();
-      ret = "IP: " + str(net.attr("getAdapterAttribute")(iface, "ip"));
-      if (py::bool_(net.attr("getAdapterAttribute")(iface, "dhcp"))) ret += " (DHCP)";
+    if (call(net, "getAdapterAttribute", iface, name("up")).ptr() == Py_True) {
+      call(net, "loadNameserverConfig");
+      ret = "IP: " + str(call(net, "getAdapterAttribute", iface, name("ip")));
+      if (py::bool_(call(net, "getAdapterAttribute", iface, name("dhcp")))) ret += " (DHCP)";
       break;
     }
   }

@@ -10,16 +10,27 @@
 namespace vsi {
 namespace {
 
+// The counter that begins at `i` of `line`, its end in `i`; nothing for a word that is no
+// whole number. Plain digits, by far the most common, are read in one pass.
+std::optional<long long> counter(std::string_view line, size_t& i) {
+  size_t from = i;
+  long long v = 0;
+  while (i < line.size() && i - from < 18 && unsigned(line[i] - '0') <= 9) v = v * 10 + (line[i++] - '0');
+  if (i > from && (i == line.size() || isBlank(line[i]))) return v;
+  while (i < line.size() && !isBlank(line[i])) ++i;
+  return parseWholeWord(line.substr(from, i - from));
+}
+
 // The "cpu" lines of `stat` up to the first other line after them, or to the end of the text.
 // Gives where that other line begins (npos when the text ended first).
 size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
   size_t at = 0;
   while (at < stat.size()) {
+    bool cpu = stat.compare(at, 3, "cpu") == 0;
+    if (!cpu && !sample.empty()) return at;  // the processor lines are over
     size_t end = stat.find('\n', at);
     std::string_view line = stat.substr(at, end == std::string_view::npos ? end : end - at);
-    if (line.substr(0, 3) != "cpu") {
-      if (!sample.empty()) return at;  // the processor lines are over
-    } else {
+    if (cpu) {
       // Words in place: the name, then counters that must all be whole numbers.
       size_t i = 0;
       while (i < line.size() && !isBlank(line[i])) ++i;
@@ -30,9 +41,7 @@ size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
       while (true) {
         while (i < line.size() && isBlank(line[i])) ++i;
         if (i == line.size()) break;
-        size_t j = i;
-        while (j < line.size() && !isBlank(line[j])) ++j;
-        auto n = parseWholeWord(line.substr(i, j - i));
+        auto n = counter(line, i);
         // Counters the kernel never writes (negative ones, or a sum beyond 64 bits) end the
         // reading like a bad word. What passes keeps 0 <= busy <= total, so differences fit.
         if (!n || *n < 0 || __builtin_add_overflow(r.total, *n, &r.total)) {
@@ -41,7 +50,6 @@ size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
         }
         if (count < 5) columns[count] = *n;
         ++count;
-        i = j;
       }
       if (count < 5) {  // no idle or I/O-wait column
         bad = true;
@@ -59,6 +67,7 @@ size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
 
 CpuSample parseCpuSample(std::string_view stat) {
   CpuSample sample;
+  sample.reserve(16);
   bool bad = false;
   parseLines(stat, sample, bad);
   return sample;
@@ -70,10 +79,11 @@ CpuSample readCpuSample(const std::string& path) {
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return {};
   // Read only as far as the processor lines go: they come first, and the rest (interrupt
-  // counters above all) is never looked at.
-  std::string text;
+  // counters above all) is never looked at. They nearly always fit the first read.
   char buf[4096];
+  std::string more;  // what was read, when one read was not enough
   CpuSample sample;
+  sample.reserve(16);
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -82,20 +92,25 @@ CpuSample readCpuSample(const std::string& path) {
       return {};
     }
     if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    // Done once a whole line that is no processor line follows the processor lines.
-    size_t last = text.rfind('\n');
-    if (last == std::string::npos) continue;
-    sample.clear();
-    bool bad = false;
-    size_t rest = parseLines(std::string_view(text).substr(0, last + 1), sample, bad);
-    if (bad || rest != std::string_view::npos) {
-      ::close(fd);
-      return sample;
+    std::string_view text(buf, size_t(n));
+    if (!more.empty() || text.size() == sizeof buf) {
+      more.append(buf, size_t(n));
+      text = more;
     }
+    // Done once a whole line that is no processor line follows the processor lines.
+    if (size_t last = text.rfind('\n'); last != std::string_view::npos) {
+      sample.clear();
+      bool bad = false;
+      size_t rest = parseLines(text.substr(0, last + 1), sample, bad);
+      if (bad || rest != std::string_view::npos) {
+        ::close(fd);
+        return sample;
+      }
+    }
+    if (more.empty()) more.assign(text);
   }
   ::close(fd);
-  return parseCpuSample(text);
+  return parseCpuSample(more);
 }
 
 namespace {

@@ -24,10 +24,7 @@ std::optional<long long> parseWhole(std::string_view s) {
   return parseWholeWord(s.substr(i, j - i));
 }
 
-std::optional<long long> parseWholeWord(std::string_view w) {
-  size_t i = (!w.empty() && (w[0] == '+' || w[0] == '-')) ? 1 : 0;
-  if (i == w.size()) return std::nullopt;
-  bool negative = w[0] == '-';
+std::optional<long long> parseLongWord(std::string_view w, size_t i, bool negative) {
   long long v = 0;
   for (size_t k = i; k < w.size(); ++k) {
     if (w[k] < '0' || w[k] > '9') return std::nullopt;
