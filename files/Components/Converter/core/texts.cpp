@@ -60,10 +60,19 @@ std::string thermalTemperature(const std::string& content, const Label& label) {
 }
 
 std::string cleanNetText(std::string s) {
-  s = removeAll(std::move(s), "[");
-  s = removeAll(std::move(s), "]");
-  s = replaceAll(std::move(s), ",", ".");
-  return replaceAll(std::move(s), ". ", ".");
+  // The four replacements in turn ("[" and "]" dropped, "," to ".", then ". " to "."), in place:
+  // the first three touch single characters, the last one pairs that the first three made.
+  size_t out = 0;
+  for (char c : s)
+    if (c != '[' && c != ']') s[out++] = c == ',' ? '.' : c;
+  s.resize(out);
+  out = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    s[out++] = s[i];
+    if (s[i] == '.' && i + 1 < s.size() && s[i + 1] == ' ') ++i;
+  }
+  s.resize(out);
+  return s;
 }
 
 std::string slice(const std::string& s, size_t from, size_t to) {
