@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -105,7 +104,7 @@ inline std::string machine() {
 
 // Prints "met" or "MISSED" after a goal's line; gives whether it was met.
 inline bool goal(const std::string& what, bool met, const std::string& detail) {
-  std::printf("  %-72s %s (%s)\n", what.c_str(), met ? "met" : "MISSED", detail.c_str());
+  std::printf("  %-92s %s (%s)\n", what.c_str(), met ? "met" : "MISSED", detail.c_str());
   return met;
 }
 }  // namespace bench
