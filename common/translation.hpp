@@ -16,7 +16,10 @@ class Translator {
   Translator(py::object gettext, const char* domain);
 
   // The module's `_`. The catalogues are searched again only when the language environment
-  // or a domain's binding changed since the last search, never on every lookup.
+  // or a domain's binding changed since the last search, never on every lookup: a catalogue
+  // file that appears or goes while both stay is seen at the next change of either. What a
+  // search finds is the interpreter's own parsed catalogue, kept by file path, so languages
+  // that find the same file share it.
   py::object translate(py::handle txt);
 
  private:
