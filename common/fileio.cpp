@@ -52,8 +52,19 @@ std::string randomName() {
 }  // namespace
 
 std::optional<std::string> readFile(const std::string& path) {
+  bool missing;
+  return readFile(path, missing);
+}
+
+std::optional<std::string> readFile(const std::string& path, bool& missing) {
+  missing = false;
   int fd = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    struct stat st {};
+    // Only an open that failed for another reason than absence costs a second look.
+    missing = errno == ENOENT || errno == ENOTDIR || ::stat(path.c_str(), &st) != 0;
+    return std::nullopt;
+  }
   std::string out;
   char buf[16384];
   for (;;) {

@@ -9,6 +9,10 @@ namespace fileio {
 // The whole content of a file, or nothing when it cannot be opened or any read fails (a folder
 // at the path, a media error): a failed read is never taken for an empty or a shorter file.
 std::optional<std::string> readFile(const std::string& path);
+// The same in one open and read, with no test of the path first; when nothing could be read,
+// `missing` tells whether nothing is at the path, as a path test sees it, rather than a file
+// there that cannot be read.
+std::optional<std::string> readFile(const std::string& path, bool& missing);
 
 // Replaces the file at `path` whole. The new content goes to a file created exclusively beside
 // it under an unpredictable name (no link is ever followed), with the mode of the file it

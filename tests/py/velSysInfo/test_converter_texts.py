@@ -27,6 +27,28 @@ def test_memory_texts(vsi, pair, short, long):
     assert vsi.velSysInfo("MemTotalLong").text == long
 
 
+LARGEST = 2**63 // 1024 - 1   # the largest total in kB whose byte count fits in 64 bits
+
+
+@pytest.mark.parametrize("pair,short,value", [
+    ((0, LARGEST), "RAM 8589934592.00 Gb, 100% used", 10000.0),
+    ((0, LARGEST + 1), "", 0.0),        # figures no kernel gives are no reading
+    ((0, 2**63 - 1), "", 0.0),
+    ((-5, 1000), "", 0.0),
+    ((-2**63, 1000), "", 0.0),
+    ((1001, 1000), "", 0.0),
+])
+def test_memory_figures_beyond_a_reading(vsi, monkeypatch, pair, short, value):
+    put_file("/proc/meminfo", meminfo(*pair))
+    for read in ("file", "replaced probe"):
+        assert vsi.velSysInfo("MemTotal").text == short, read
+        assert (vsi.velSysInfo("MemTotalLong").text == "") == (short == ""), read
+        assert vsi.velSysInfo("MemTotal").value == value, read
+        monkeypatch.setattr(vsi, "getMemoria", lambda: pair)
+    monkeypatch.setattr(vsi, "getMemoria", lambda: (0, 2**64))   # beyond 64 bits from a probe
+    assert (vsi.velSysInfo("MemTotal").text, vsi.velSysInfo("MemTotal").value) == ("", 0.0)
+
+
 @pytest.mark.parametrize("keyword,flash,hdd,temp,text", [
     ("DiskAll", "F", "H", "T", "F\nH - T"),
     ("DiskAll", "F", "", "T", "F\n - T"),

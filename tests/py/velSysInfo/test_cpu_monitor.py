@@ -97,3 +97,59 @@ def test_cpu_template(vsi, sfmt, shares, text):
     conv.sfmt = sfmt
     conv.cpuUsageMonitorVEL = type("M", (), {"pollx": lambda self: list(shares)})()
     assert conv.text == text and conv.percentlist == shares
+
+
+CURR = "_velCpuUsageMonitor__curr_info"
+
+
+def replace_record(mon):
+    getattr(mon, CURR)[0] = ["cpu", 1300, 200]
+
+
+@pytest.mark.parametrize("change,share", [
+    (lambda mon: None, 25.0),                                          # 1000/200 to 1400/300
+    (lambda mon: setattr(mon, CURR, [["cpu", 1300, 200]]), 100.0),      # a new previous sample
+    (replace_record, 100.0),                                           # one record replaced
+    (lambda mon: getattr(mon, CURR)[0].__setitem__(2, 250), 12.5),     # one figure changed
+    (lambda mon: setattr(mon, "getCpusInfo", lambda: [["cpu", 1100, 300]]), 100.0),
+])
+def test_previous_sample_is_the_attribute(vsi, change, share):
+    put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+    mon = vsi.velCpuUsageMonitor()
+    assert getattr(mon, CURR) == [["cpu", 1000, 200]]
+    put_file("/proc/stat", stat("cpu 150 0 150 1000 100"))
+    change(mon)
+    assert mon.pollx() == [share]
+    assert getattr(mon, CURR) == [["cpu", 1100 if "getCpusInfo" in vars(mon) else 1400, 300]]
+    assert mon.pollx() == [1]                      # the sample just taken is the previous one now
+
+
+@pytest.mark.parametrize("pfmt,shares,text", [
+    ("%5.1f%%", [12.75], "CPU:  12.8%"),
+    ("%3d%%", [-1.5], "CPU:  -1%"),                 # truncated toward zero
+    ("%3d%%", [True], "CPU:   1%"),
+    ("%3d%%", [10**20], "CPU: %d%%" % 10**20),
+    ("%3d%%", [1e300], "CPU: %3d%%" % 1e300),
+    ("%3d%%", [float("nan")], ""),                  # a figure the format refuses leaves no text
+    ("%3d%%", [5.0, "x"], ""),                      # also where the template shows no marker
+])
+def test_cpu_figure_format(vsi, pfmt, shares, text):
+    conv = vsi.velSysInfo("CpuUsage")
+    conv.pfmt = pfmt
+    conv.cpuUsageMonitorVEL = type("M", (), {"pollx": lambda self: list(shares)})()
+    assert conv.text == text
+
+
+@pytest.mark.parametrize("hold", [lambda sample: sample, lambda sample: sample[1]])
+def test_a_sample_held_outside_never_changes(vsi, hold):
+    put_file("/proc/stat", BASE)
+    mon = vsi.velCpuUsageMonitor()
+    for total in (1500, 1600):       # the second poll refills what nobody else holds
+        put_file("/proc/stat", stat("cpu  150 0 150 %d 100" % (total - 400), "cpu0 50 0 50 350 50"))
+        mon.pollx()
+    held = hold(getattr(mon, CURR))
+    before = repr(held)
+    put_file("/proc/stat", stat("cpu  150 0 150 1300 100", "cpu0 60 0 60 380 50"))
+    assert mon.pollx() == [1, 40.0]
+    assert repr(held) == before
+    assert getattr(mon, CURR) == [["cpu", 1700, 300], ["cpu0", 550, 120]]

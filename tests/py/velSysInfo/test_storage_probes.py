@@ -100,6 +100,13 @@ def test_hddDormido(vsi, disks, ret, log):
     assert vsi.velSysInfo("HDDSleep").text == ret
 
 
+def test_hddDormido_listing_that_cannot_be_written(vsi):
+    os.makedirs("/tmp/testhdd.log")
+    with pytest.raises(IsADirectoryError):
+        vsi.hddDormido()
+    assert vsi.velSysInfo("HDDSleep").text == ""
+
+
 def test_hddDormido_errors_reach_the_caller(vsi, monkeypatch):
     from Components.Harddisk import harddiskmanager
     monkeypatch.setattr(harddiskmanager, "HDDCount", lambda: 1 / 0)

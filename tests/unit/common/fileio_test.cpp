@@ -66,6 +66,28 @@ TEST(ReadFile, WholeContentOrNothing) {
   EXPECT_EQ(readFile("/proc/self/mem"), std::nullopt);  // opens, then the first read fails with EIO
 }
 
+TEST(ReadFile, TellsMissingFromUnreadable) {
+  Scratch s;
+  put(s / "file", "text");
+  std::string loop = s / "loop";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);  // there, but no open can follow it
+  struct Case { std::string path; std::optional<std::string> content; bool missing; };
+  const Case cases[] = {
+      {s / "file", "text", false},
+      {s / "none", std::nullopt, true},
+      {s / "file/below", std::nullopt, true},      // a file where a folder would be
+      {s / "none/below", std::nullopt, true},
+      {s.dir.string(), std::nullopt, false},       // a folder: there, and its read fails
+      {"/proc/self/mem", std::nullopt, false},
+      {loop, std::nullopt, true},                  // a path test cannot see it either
+  };
+  for (const auto& c : cases) {
+    bool missing = !c.missing;
+    EXPECT_EQ(readFile(c.path, missing), c.content) << c.path;
+    EXPECT_EQ(missing, c.missing) << c.path;
+  }
+}
+
 TEST(ReadFile, RetriesReadsThatASignalInterrupts) {
   Scratch s;
   std::string fifo = s / "fifo";

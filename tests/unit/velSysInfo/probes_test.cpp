@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "probes.hpp"
 
@@ -27,6 +33,7 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
       {"cpu\n", {}},
       {"cpu 1 2 3 4 99999999999999999999\n", {}},                          // out of range
       {"ctxt 1\n cpu 1 2 3 4 5\n", {}},
+      {"ctxt 1\ncpu 1 2 3 4 5\nintr 1\ncpu0 1 2 3 4 5\n", {{"cpu", 15, 6}}},  // the processor lines end
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -39,6 +46,58 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
     }
   }
   EXPECT_TRUE(readCpuSample("/nonexistent/stat").empty());
+}
+
+TEST(CpuSample, ReadsTheSameAsTheText) {
+  std::string many;  // more processor lines than one read takes
+  for (int i = 0; i < 300; ++i) many += "cpu" + std::to_string(i) + " 1 2 3 4 5\n";
+  const std::string texts[] = {
+      "cpu 1 2 3 4 5",  // no line feed at the end
+      "cpu 1 2 3 4 5\ncpu0 1 2 3 4 5\n",
+      many,
+      many + "intr 1\n",
+      many + "cpu 1 2 x 4 5\n" + many,
+      "ctxt 1\n" + many + "intr 1\ncpu 1 2 3 4 5\n",
+  };
+  char dir[] = "/tmp/cpu-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/stat";
+  for (const auto& text : texts) {
+    std::ofstream(path, std::ios::binary) << text;
+    auto got = readCpuSample(path), want = parseCpuSample(text);
+    ASSERT_EQ(got.size(), want.size()) << text.substr(0, 40);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].name, want[i].name);
+  }
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+}
+
+TEST(CpuSample, ReadsNoFurtherThanTheProcessorLines) {
+  // A writer that never ends its file, and hands it over in pieces that cut lines: only a
+  // reader that stops after the processor lines comes back before the writer gives up.
+  char dir[] = "/tmp/cpu-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string fifo = std::string(dir) + "/stat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::promise<void> read;
+  std::atomic<bool> gaveUp{false};
+  std::thread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    for (std::string piece : {"cpu 1 2 3", " 4 5\ncpu0 1 2 3 4 5\nin", "tr 1 2\n"}) {
+      EXPECT_EQ(::write(fd, piece.data(), piece.size()), ssize_t(piece.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    gaveUp = read.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    ::close(fd);
+  });
+  CpuSample got = readCpuSample(fifo);
+  read.set_value();
+  writer.join();
+  ::unlink(fifo.c_str());
+  ::rmdir(dir);
+  EXPECT_FALSE(gaveUp);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].name, "cpu0");
 }
 
 TEST(CpuUsage, SharesAgainstThePreviousSample) {
@@ -89,6 +148,34 @@ TEST(Meminfo, PairNoTotalOrError) {
     EXPECT_EQ(got.totalKb, c.total) << c.text;
   }
   EXPECT_EQ(readMeminfo("/nonexistent/meminfo").kind, Memory::Error);
+}
+
+TEST(Meminfo, FiguresOnlyFromAReading) {
+  struct Case { long long free, total; bool reading; long long used = 0, freeShare = 0, gauge = 0; };
+  const long long largest = LLONG_MAX / 1024;  // the largest total whose byte count fits
+  const Case cases[] = {
+      {400000, 1000000, true, 60, 40, 60},
+      {333333, 1000000, true, 66, 33, 66},
+      {0, largest, true, 100, 0, 100},
+      {largest, largest, true, 0, 100, 0},
+      {0, largest + 1, false},
+      {0, LLONG_MAX, false},
+      {-5, 1000, false},
+      {LLONG_MIN, 1000, false},
+      {1001, 1000, false},
+      {0, 0, false},
+      {0, -5, false},
+  };
+  for (const auto& c : cases) {
+    auto got = memoryFigures(c.free, c.total);
+    ASSERT_EQ(got.has_value(), c.reading) << c.free << " of " << c.total;
+    if (!got) continue;
+    EXPECT_EQ(got->totalBytes, c.total * 1024);
+    EXPECT_EQ(got->freeBytes, c.free * 1024);
+    EXPECT_EQ(got->usedShare, c.used);
+    EXPECT_EQ(got->freeShare, c.freeShare);
+    EXPECT_EQ(got->gaugeShare, c.gauge);
+  }
 }
 
 TEST(Humanizer, UnitsAndDecimals) {

@@ -77,6 +77,8 @@ TEST(TextRules, AddressesDatesAndVersions) {
   const Case cases[] = {
       {[](const std::string& s) { return cleanNetText(s); }, "IP: [192, 168, 1, 20] (DHCP)", "IP: 192.168.1.20 (DHCP)"},
       {[](const std::string& s) { return cleanNetText(s); }, "IP: 10.0.0.7", "IP: 10.0.0.7"},
+      // each replacement on what the one before left, each pair replaced once
+      {[](const std::string& s) { return cleanNetText(s); }, "a,[ b.  c]", "a.b. c"},
       {driverDate, "20230415", "15-04-2023"},
       {driverDate, "2023", "--2023"},
       {driverDate, "202304", "-04-2023"},

@@ -1,7 +1,11 @@
 // The converter class and its processor-usage monitor.
 #include <pybind11/stl.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "../core/probes.hpp"
+#include "../core/util.hpp"
 #include "common.hpp"
 
 namespace vsipy {
@@ -87,30 +91,53 @@ void init(py::object self, py::object type) {
   }
 }
 
+// The module function `name`'s text: its own probe straight, a replacement through Python.
+template <typename Own, typename... Args>
+std::string probe(const char* name, Own&& ownProbe, Args&&... args) {
+  if (own(name)) return ownProbe();
+  return str(var(name)(std::forward<Args>(args)...));
+}
+
+std::string flashLine() {
+  return probe("devDiskInfo", [] { return diskInfo("/", "Flash", false); }, "/", "Flash");
+}
+
 std::string diskAll(long type) {
-  py::object probe = var("devDiskInfo");
-  std::string flash = str(probe("/", "Flash"));  // asked first, then the disk
-  std::string t = flash + "\n" + str(probe("/hdd/", "HDD", type == DISKSLEEP));
-  std::string latemp = str(var("getTemperatura")());
+  std::string flash = flashLine();  // asked first, then the disk
+  bool sleep = type == DISKSLEEP;
+  std::string disk = probe("devDiskInfo", [&] { return diskInfo("/hdd/", "HDD", sleep); }, "/hdd/", "HDD", sleep);
+  std::string t = flash + "\n" + disk;
+  std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " - " + latemp;
   return t;
 }
 
-std::string memory(long type) {
-  py::object mem = var("getMemoria")();
-  // No reading, or a total of 0, leaves nothing to show.
-  if (mem.is_none() || py::len(mem) != 2) return "";
-  long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
-  if (totmem <= 0) return "";
-  long long ocupada = totmem - freemem;
-  long long porcentaje = static_cast<long long>(double(freemem * 100) / double(totmem));
-  if (type == MEMTOTAL) {
-    porcentaje = static_cast<long long>(double(ocupada * 100) / double(totmem));
-    return "RAM " + vsi::humanizer(totmem * 1024) + ", " + std::to_string(porcentaje) + "% " + tr("used");
+// The memory pair (free, total) in kB as getMemoria gives it, or nothing without one.
+std::optional<std::pair<long long, long long>> memoryPair() {
+  if (own("getMemoria")) {
+    vsi::Memory mem = vsi::readMeminfo();
+    if (mem.kind != vsi::Memory::Pair) return std::nullopt;
+    return std::make_pair(mem.freeKb, mem.totalKb);
   }
-  std::string t = tr("RAM Memory") + " " + vsi::humanizer(totmem * 1024, 0) + " - " + tr("free") + ": " +
-                  vsi::humanizer(freemem * 1024, 0) + " (" + std::to_string(porcentaje) + "%)";
-  std::string latemp = str(var("getTemperatura")());
+  py::object mem = var("getMemoria")();
+  if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
+  try {
+    return std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+  } catch (py::cast_error&) {
+    return std::nullopt;  // figures beyond 64 bits, or no whole numbers
+  }
+}
+
+std::string memory(long type) {
+  auto pair = memoryPair();
+  // No reading, or figures no reading can give, leave nothing to show.
+  auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+  if (!f) return "";
+  if (type == MEMTOTAL)
+    return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
+  std::string t = tr("RAM Memory") + " " + vsi::humanizer(f->totalBytes, 0) + " - " + tr("free") + ": " +
+                  vsi::humanizer(f->freeBytes, 0) + " (" + std::to_string(f->freeShare) + "%)";
+  std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " :: " + latemp;
   return t;
 }
@@ -122,22 +149,6 @@ std::string version() {
   std::string version = str(var("getImageVersion")());
   std::string cversion = version + "." + str(var("getImageBuild")());
   return maquina + " - Veltro " + cversion;
-}
-
-std::string cpuUsage(py::object self) {
-  py::list list = self.attr("cpuUsageMonitorVEL").attr("pollx")();
-  self.attr("percentlist") = list;
-  py::str res = self.attr("sfmt");
-  if (py::len(list) == 0) {
-    list = py::list();
-    for (int i = 0; i < 3; ++i) list.append(0);
-    self.attr("percentlist") = list;
-  }
-  py::object pfmt = self.attr("pfmt");
-  for (size_t i = 0; i < py::len(list); ++i)
-    res = res.attr("replace")("$" + std::to_string(i), pfmt.attr("__mod__")(list[i]));
-  res = res.attr("replace")("$?", std::to_string(py::len(list) - 1));
-  return "CPU: " + res.cast<std::string>();
 }
 
 std::string systemText() {
@@ -270,17 +281,19 @@ std::string devices() {
   return t;
 }
 
+std::string cpuUsage(py::object self);
+
 std::string branch(py::object self, long type) {
   switch (type) {
     case DISKS: case DISKSLEEP: return diskAll(type);
-    case FLASH: return str(var("devDiskInfo")("/", "Flash"));
-    case HDD: return str(var("devDiskInfo")("/hdd/", "HDD"));
+    case FLASH: return flashLine();
+    case HDD: return probe("devDiskInfo", [] { return diskInfo("/hdd/", "HDD", false); }, "/hdd/", "HDD");
     case MEMTOTAL: case MEMTOTALLONG: return memory(type);
     case VERSION: return version();
     case CPUUSAGE: return cpuUsage(self);
-    case NET: return str(var("getInfoNet")());
-    case TEMPERATURE: return str(var("getTemperatura")());
-    case HDDSLEEP: return str(var("hddDormido")());
+    case NET: return probe("getInfoNet", infoNet);
+    case TEMPERATURE: return probe("getTemperatura", temperature);
+    case HDDSLEEP: return probe("hddDormido", hddSleep);
     case SYSTEM: return systemText();
     case CHIPSET: return chipsetText();
     case VIDEO: return video();
@@ -293,12 +306,12 @@ std::string branch(py::object self, long type) {
   }
 }
 
-py::str getText(py::object self) {
+py::object getText(py::handle self) {
   // A source that fails leaves the element empty; the screen that shows it goes on.
   try {
-    py::object type = self.attr("type");
+    py::object type = get(self, "type");
     if (!py::isinstance<py::int_>(type)) return py::str("");
-    return py::str(branch(self, type.cast<long>()));
+    return py::str(branch(py::reinterpret_borrow<py::object>(self), type.cast<long>()));
   } catch (py::error_already_set&) {
   } catch (py::cast_error&) {
   } catch (py::builtin_exception&) {
@@ -306,18 +319,16 @@ py::str getText(py::object self) {
   return py::str("");
 }
 
-py::object getValue(py::object self) {
-  long type = self.attr("type").cast<long>();
+py::object getValue(py::handle self) {
+  long type = get(self, "type").cast<long>();
   if (type == MEMTOTAL) {
-    py::object mem = var("getMemoria")();
-    if (mem.is_none() || py::len(mem) != 2) return py::float_(0.0);
-    long long freemem = mem[py::int_(0)].cast<long long>(), totmem = mem[py::int_(1)].cast<long long>();
-    if (totmem <= 0) return py::float_(0.0);
-    long long pos = (totmem - freemem) * 100 / totmem;  // truncated toward zero
-    return py::float_(double(pos * 10000) / 100.0);
+    auto pair = memoryPair();
+    auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+    if (!f) return py::float_(0.0);
+    return py::float_(double(f->gaugeShare * 10000) / 100.0);
   }
   if (type == CPUUSAGE) {
-    py::list list = self.attr("percentlist");
+    py::list list = get(self, "percentlist");
     double pos = py::len(list) ? list[0].cast<double>() : 0.0;
     if (pos == 0) pos = 1;
     return py::float_(pos * 10000 / 100);
@@ -327,9 +338,9 @@ py::object getValue(py::object self) {
 
 void changed(py::object self, py::object what) {
   py::object kind = what[py::int_(0)];
-  py::object specific = self.attr("CHANGED_SPECIFIC");
-  if (!kind.equal(specific) || py::object(what[py::int_(1)]).equal(py::object(self.attr("type"))))
-    var("Converter").attr("changed")(self, what);
+  py::object specific = get(self, "CHANGED_SPECIFIC");
+  if (!kind.equal(specific) || py::object(what[py::int_(1)]).equal(get(self, "type")))
+    call(var("Converter"), "changed", self, what);
 }
 
 // ---- velCpuUsageMonitor -------------------------------------------------------------------
@@ -354,23 +365,180 @@ vsi::CpuSample fromPython(py::handle sample) {
 }
 
 const char* const kCurrInfo = "_velCpuUsageMonitor__curr_info";
+// The last sample in C++, beside the attribute that shows it to everyone else.
+const char* const kKept = "_velCpuUsageMonitor__kept";
+
+struct KeptSample {
+  vsi::CpuSample sample;
+  py::object list;                // what the attribute was set to
+  std::vector<py::object> parts;  // its records, each followed by its three values
+};
+
+// The monitor's own methods, held so that a replacement is told apart by identity.
+PyObject* g_pollx = nullptr;
+PyObject* g_getCpusInfo = nullptr;
+
+bool ownMethod(py::handle obj, const char* method, PyObject* function) {
+  PyObject* m = PyObject_GetAttr(obj.ptr(), name(method).ptr());
+  if (!m) {
+    PyErr_Clear();  // the caller's own call of it then tells what is wrong
+    return false;
+  }
+  bool same = PyMethod_Check(m) && PyMethod_GET_FUNCTION(m) == function && PyMethod_GET_SELF(m) == obj.ptr();
+  Py_DECREF(m);
+  return same;
+}
+
+KeptSample* keptOf(py::handle self) {
+  PyObject* cap = PyObject_GetAttr(self.ptr(), name(kKept).ptr());
+  if (!cap) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
+    PyErr_Clear();
+    return nullptr;
+  }
+  auto* k = PyCapsule_IsValid(cap, kKept) ? static_cast<KeptSample*>(PyCapsule_GetPointer(cap, kKept)) : nullptr;
+  Py_DECREF(cap);  // the instance holds it
+  return k;
+}
+
+py::object number(long long n) { return py::reinterpret_steal<py::object>(PyLong_FromLongLong(n)); }
+
+// Keeps `sample` as the monitor's last one, in C++ and as the attribute's list. A list and
+// records that nobody but the monitor holds (`alone`) are refilled in place, which no one can
+// see, rather than made anew on every computation.
+void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
+  if (!k) {
+    k = new KeptSample;
+    PyObject* cap = PyCapsule_New(k, kKept, [](PyObject* c) {
+      delete static_cast<KeptSample*>(PyCapsule_GetPointer(c, kKept));
+    });
+    if (!cap) {
+      delete k;
+      throw py::error_already_set();
+    }
+    set(self, kKept, py::reinterpret_steal<py::object>(cap));
+  }
+  bool refill = alone && k->sample.size() == sample.size();
+  py::list list = refill ? py::list(k->list) : py::list(sample.size());
+  if (!refill) k->parts.assign(sample.size() * 4, py::object());
+  for (size_t i = 0; i < sample.size(); ++i) {
+    const auto& r = sample[i];
+    py::object* part = &k->parts[4 * i];
+    // The names seldom change: the previous text objects serve again.
+    bool sameName = i < k->sample.size() && k->sample[i].name == r.name && part[1];
+    py::object name = sameName ? part[1] : py::str(r.name);
+    py::object total = number(r.total), busy = number(r.busy);
+    bool mine = refill && Py_REFCNT(part[0].ptr()) == 2;  // the list's and this one's
+    py::object rec = mine ? part[0] : py::list(3);
+    for (auto [at, value] : {std::pair{0, &name}, {1, &total}, {2, &busy}})
+      if (PyList_SetItem(rec.ptr(), at, value->inc_ref().ptr()) != 0) throw py::error_already_set();
+    if (!mine && PyList_SetItem(list.ptr(), Py_ssize_t(i), rec.inc_ref().ptr()) != 0) throw py::error_already_set();
+    part[0] = std::move(rec), part[1] = std::move(name), part[2] = std::move(total), part[3] = std::move(busy);
+  }
+  if (!refill) set(self, kCurrInfo, list);
+  k->sample = std::move(sample);
+  k->list = std::move(list);
+}
+
+// Whether the attribute still holds the kept sample, record for record.
+bool unchanged(const KeptSample& k, py::handle attr) {
+  PyObject* l = attr.ptr();
+  if (l != k.list.ptr() || !PyList_CheckExact(l) || size_t(PyList_GET_SIZE(l)) != k.sample.size()) return false;
+  for (size_t i = 0; i < k.sample.size(); ++i) {
+    PyObject* rec = PyList_GET_ITEM(l, i);
+    if (rec != k.parts[4 * i].ptr() || PyList_GET_SIZE(rec) != 3) return false;
+    for (size_t j = 0; j < 3; ++j)
+      if (PyList_GET_ITEM(rec, j) != k.parts[4 * i + 1 + j].ptr()) return false;
+  }
+  return true;
+}
 
 void monitorInit(py::object self) {
-  var("Poll").attr("__init__")(self);
-  py::setattr(self, kCurrInfo, self.attr("getCpusInfo")());
-  self.attr("poll_interval") = 90000;
+  call(var("Poll"), "__init__", self);
+  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self), false);
+  else set(self, kCurrInfo, call(self, "getCpusInfo"));
+  set(self, "poll_interval", py::int_(90000));
 }
 
 py::list pollx(py::object self) {
-  vsi::CpuSample prev = fromPython(py::getattr(self, kCurrInfo));
-  py::list currPy = self.attr("getCpusInfo")();
-  py::setattr(self, kCurrInfo, currPy);
-  py::list out;
-  for (const auto& u : vsi::usageShares(prev, fromPython(currPy))) {
-    if (u.raised) out.append(py::int_(1));
-    else out.append(py::float_(u.share));
+  // The previous sample is the attribute's: the kept one while nobody changed it.
+  py::object attr = get(self, kCurrInfo);
+  KeptSample* k = keptOf(self);
+  vsi::CpuSample fromAttr;
+  const vsi::CpuSample* prev = &fromAttr;
+  bool kept = k && unchanged(*k, attr);
+  if (kept) prev = &k->sample;
+  else fromAttr = fromPython(attr);
+  std::vector<vsi::Usage> shares;
+  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) {
+    vsi::CpuSample curr = vsi::readCpuSample();
+    shares = vsi::usageShares(*prev, curr);
+    // Held by the instance, the kept sample and `attr` only: nobody else can see a refill.
+    bool alone = kept && Py_REFCNT(attr.ptr()) == 3;
+    store(self, std::move(curr), k, alone);
+  } else {
+    py::list currPy = call(self, "getCpusInfo");
+    set(self, kCurrInfo, currPy);
+    shares = vsi::usageShares(*prev, fromPython(currPy));
+  }
+  py::list out(shares.size());
+  for (size_t i = 0; i < shares.size(); ++i) {
+    PyObject* v = shares[i].raised ? PyLong_FromLong(1) : PyFloat_FromDouble(shares[i].share);
+    if (!v) throw py::error_already_set();
+    PyList_SET_ITEM(out.ptr(), i, v);
   }
   return out;
+}
+
+// `pfmt % entry` for the default format "%3d%%", written to `out` when given; false where only
+// Python can tell (no plain number, or one too large for 64 bits).
+bool defaultFigure(py::handle entry, std::string* out) {
+  long long n;
+  if (PyFloat_CheckExact(entry.ptr())) {
+    double v = PyFloat_AS_DOUBLE(entry.ptr());
+    if (!(v > -1e18 && v < 1e18)) return false;
+    n = static_cast<long long>(v);  // %d truncates toward zero
+  } else if (PyLong_CheckExact(entry.ptr())) {
+    int overflow = 0;
+    n = PyLong_AsLongLongAndOverflow(entry.ptr(), &overflow);
+    if (overflow) return false;
+  } else {
+    return false;
+  }
+  if (out) {
+    *out = std::to_string(n);
+    if (out->size() < 3) out->insert(0, 3 - out->size(), ' ');
+    *out += '%';
+  }
+  return true;
+}
+
+std::string cpuUsage(py::object self) {
+  py::object monitor = get(self, "cpuUsageMonitorVEL");
+  py::list list = ownMethod(monitor, "pollx", g_pollx) ? pollx(monitor) : py::list(call(monitor, "pollx"));
+  set(self, "percentlist", list);
+  py::str sfmt = get(self, "sfmt");
+  if (py::len(list) == 0) {
+    list = py::list();
+    for (int i = 0; i < 3; ++i) list.append(0);
+    set(self, "percentlist", list);
+  }
+  py::object pfmt = get(self, "pfmt");
+  bool plain = PyUnicode_CheckExact(pfmt.ptr()) && PyUnicode_CompareWithASCIIString(pfmt.ptr(), "%3d%%") == 0;
+  std::string res = sfmt.cast<std::string>();
+  // The list's length is asked again each time: a format may run code that changes it.
+  for (size_t i = 0; i < py::len(list); ++i) {
+    py::object entry = list[i];
+    std::string marker = "$" + std::to_string(i), figure;
+    bool shown = res.find(marker) != std::string::npos;
+    // The default format of a plain number cannot fail: it is written only where shown. Any
+    // other figure is written all the same, as a failing format ends the text.
+    if (!plain || !defaultFigure(entry, shown ? &figure : nullptr)) figure = str(call(pfmt, "__mod__", entry));
+    if (shown) res = vsi::replaceAll(std::move(res), marker, figure);
+  }
+  if (res.find("$?") != std::string::npos)
+    res = vsi::replaceAll(std::move(res), "$?", std::to_string(long(py::len(list)) - 1));
+  return "CPU: " + res;
 }
 }  // namespace
 
@@ -383,9 +551,9 @@ void defineConverter(py::module_& m) {
   ns["doSuspend"] = method([](py::object, py::object) {}, "doSuspend");
   ns["gotPercentage"] = method([](py::object, py::object) {}, "gotPercentage");
   py::object cached = m.attr("cached");
-  ns["getText"] = cached(py::cpp_function(&getText, py::name("getText")));
+  ns["getText"] = cached(plainFunction<&getText>("getText"));
   ns["text"] = py::module_::import("builtins").attr("property")(ns["getText"]);
-  ns["getValue"] = cached(py::cpp_function(&getValue, py::name("getValue")));
+  ns["getValue"] = cached(plainFunction<&getValue>("getValue"));
   ns["range"] = 10000;
   ns["value"] = py::module_::import("builtins").attr("property")(ns["getValue"]);
   ns["changed"] = method(&changed, "changed");
@@ -401,9 +569,13 @@ void defineMonitor(py::module_& m) {
   ns["__init__"] = method(&monitorInit, "init");
   ns["getCpusCount"] = method([](py::object self) { return long(py::len(py::getattr(self, kCurrInfo))) - 1; },
                               "getCpusCount");
-  ns["getCpusInfo"] = method([](py::object) { return toPython(vsi::readCpuSample()); }, "getCpusInfo");
+  py::cpp_function getCpusInfo([](py::object) { return toPython(vsi::readCpuSample()); }, py::name("getCpusInfo"));
+  py::cpp_function pollxFunction(&pollx, py::name("pollx"));
+  g_getCpusInfo = py::object(getCpusInfo).release().ptr();
+  g_pollx = py::object(pollxFunction).release().ptr();
+  ns["getCpusInfo"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(getCpusInfo.ptr()));
   ns["poll"] = method([](py::object) {}, "poll");
-  ns["pollx"] = method(&pollx, "pollx");
+  ns["pollx"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(pollxFunction.ptr()));
   ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
   ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
   auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));

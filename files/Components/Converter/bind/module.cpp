@@ -1,5 +1,11 @@
 // Set-up of the converter module, once, when the skin engine first loads it.
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
 #include "common.hpp"
+#include "translation.hpp"
 
 namespace vsipy {
 namespace {
@@ -36,21 +42,65 @@ void setupLanguage(py::module_& m) {
   gettext.attr("bindtextdomain")("ZolExtendedServiceInfo",
                                  std::string("/usr/lib/enigma2/python/Components/") + "Converter/locale/");
 }
-
-py::object translate(py::object txt) {
-  // gettext answers "" with the catalogue header, which is no translation.
-  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return txt;
-  py::object gettext = var("gettext");
-  py::object t = gettext.attr("dgettext")("ZolExtendedServiceInfo", txt);
-  if (t.equal(txt)) t = gettext.attr("gettext")(txt);
-  return t;
-}
 }  // namespace
+
+namespace {
+struct Own { const char* name; PyObject* function; };  // strong references, never dropped
+std::vector<Own> g_own;
+std::unordered_map<const char*, PyObject*> g_names;  // by the literal's address; never dropped
+}  // namespace
+
+py::handle name(const char* literal) {
+  // A small cache in front of the table: the texts ask for a dozen names per computation.
+  struct Slot { const char* literal; PyObject* text; };
+  static Slot recent[256];
+  Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(literal) >> 3) & 255];
+  if (slot.literal == literal) return slot.text;
+  auto at = g_names.find(literal);
+  if (at == g_names.end()) {
+    PyObject* s = PyUnicode_InternFromString(literal);
+    if (!s) throw py::error_already_set();
+    at = g_names.emplace(literal, s).first;
+  }
+  slot = {literal, at->second};
+  return at->second;
+}
+
+py::object get(py::handle obj, const char* attr) {
+  PyObject* r = PyObject_GetAttr(obj.ptr(), name(attr).ptr());
+  if (!r) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(r);
+}
+
+void set(py::handle obj, const char* attr, py::handle value) {
+  if (PyObject_SetAttr(obj.ptr(), name(attr).ptr(), value.ptr()) != 0) throw py::error_already_set();
+}
+
+bool own(const char* n) {
+  py::object now = var(n);
+  for (const Own& o : g_own)
+    if (std::strcmp(o.name, n) == 0) return o.function == now.ptr();
+  return false;
+}
+
+void keepOwn(py::module_& m, std::initializer_list<const char*> names) {
+  for (const char* n : names) g_own.push_back({n, py::object(m.attr(n)).release().ptr()});
+}
+
+py::object hostModule(const char* n) {
+  PyObject* found = PyDict_GetItemWithError(PyImport_GetModuleDict(), name(n).ptr());  // borrowed
+  if (!found && PyErr_Occurred()) throw py::error_already_set();
+  if (found && found != Py_None) return py::reinterpret_borrow<py::object>(found);
+  return py::module_::import(n);
+}
 
 void setModule(py::module_ m) { g_module = m.ptr(); }
 py::module_ module() { return py::reinterpret_borrow<py::module_>(g_module); }
-py::object var(const char* name) { return module().attr(name); }
-std::string tr(const char* text) { return py::str(var("_")(text)).cast<std::string>(); }
+py::object var(const char* n) { return get(module(), n); }
+std::string tr(const char* text) {
+  // The words are literals too: their interned texts carry their hash for the catalogue.
+  return py::str(translation::viaModule(module(), name(text))).cast<std::string>();
+}
 std::string str(py::handle value) { return py::str(value).cast<std::string>(); }
 }  // namespace vsipy
 
@@ -59,7 +109,7 @@ PYBIND11_MODULE(velSysInfo, m) {
   setModule(m);
   bindFacilities(m);
   setupLanguage(m);
-  m.def("_", &translate, py::arg("txt"));
+  translation::define(m, "ZolExtendedServiceInfo");
   defineConverter(m);
   defineMonitor(m);
   defineProbes(m);

@@ -1,5 +1,8 @@
 // Module functions of the converter: memory, disk, temperature and network probes.
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "../core/probes.hpp"
 #include "common.hpp"
@@ -22,61 +25,15 @@ std::string humanizer(long long size, py::object ndec) {
 }
 
 std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormido) {
-  std::string label = txtini;
-  if (!txtini.empty()) txtini += ": ";
   try {
-    if (py::bool_(sidormido) && py::isinstance<py::str>(ruta) && str(ruta) == "/hdd/") {
-      std::string cadret;
-      py::object mgr = var("harddiskmanager");
-      if (py::bool_(mgr.attr("HDDCount")())) {
-        for (py::handle entry : mgr.attr("HDDList")()) {
-          py::object hdd = entry[py::int_(1)];
-          py::object phys = hdd.attr("phys_path");
-          bool internal = phys.attr("__contains__")("pci").cast<bool>() ||
-                          phys.attr("__contains__")("ahci").cast<bool>();
-          if (internal && py::bool_(hdd.attr("isSleeping")()) && py::bool_(hdd.attr("max_idle_time"))) {
-            cadret = tr("Sleep");
-            break;
-          }
-        }
-      }
-      if (!cadret.empty()) return txtini + "(" + cadret + ")";
-    }
+    bool sleepTest = py::bool_(sidormido);
     if (!py::isinstance<py::str>(ruta)) return "";
-    auto st = vsi::statDisk(str(ruta));
-    if (!st) return "";
-    return vsi::diskUsageText(*st, label, tr("free"));
+    return diskInfo(ruta.cast<std::string>(), std::move(txtini), sleepTest);
   } catch (py::error_already_set&) {
     return "";
   } catch (py::cast_error&) {
     return "";
   }
-}
-
-std::string hddDormido() {
-  std::string ret, cad;
-  py::object mgr = var("harddiskmanager");
-  if (py::bool_(mgr.attr("HDDCount")())) {
-    for (py::handle entry : mgr.attr("HDDList")()) {
-      py::object hdd = entry[py::int_(1)];
-      py::object mount = hdd.attr("mount_path");
-      cad += "\n" + str(mount) + " - " + str(hdd.attr("disk_path")) + " - " + str(hdd.attr("max_idle_time"));
-      if (mount.equal(py::str("/media/hdd")) && py::bool_(hdd.attr("isSleeping")()) &&
-          py::bool_(hdd.attr("max_idle_time"))) {
-        ret = "HDD: " + tr("Off");
-        cad += " :: " + ret;
-        break;
-      }
-    }
-  }
-  std::ofstream log("/tmp/testhdd.log", std::ios::binary | std::ios::trunc);
-  log << cad;
-  log.flush();
-  if (!log) {
-    PyErr_SetFromErrnoWithFilename(PyExc_OSError, "/tmp/testhdd.log");
-    throw py::error_already_set();
-  }
-  return ret;
 }
 
 py::list choiceshdd() {
@@ -96,7 +53,7 @@ py::object num(PyObject* result) {
 }
 
 py::object currTemp() {
-  py::object sensors = py::module_::import("Components.Sensors").attr("sensors");
+  py::object sensors = get(hostModule("Components.Sensors"), "sensors");
   py::object m1 = py::float_(0.1), m2 = py::float_(0.1);
   py::list table;
   for (int i = 0; i < 10; ++i) table.append(0);
@@ -124,7 +81,76 @@ std::string getTempSensor() {
   }
 }
 
-std::string getTemperatura() {
+}  // namespace
+
+std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest) {
+  std::string label = txtini;
+  if (!txtini.empty()) txtini += ": ";
+  try {
+    if (sleepTest && ruta == "/hdd/") {
+      std::string cadret;
+      py::object mgr = var("harddiskmanager");
+      if (py::bool_(call(mgr, "HDDCount"))) {
+        for (py::handle entry : call(mgr, "HDDList")) {
+          py::object hdd = entry[py::int_(1)];
+          py::object phys = get(hdd, "phys_path");
+          bool internal = call(phys, "__contains__", name("pci")).cast<bool>() ||
+                          call(phys, "__contains__", name("ahci")).cast<bool>();
+          if (internal && py::bool_(call(hdd, "isSleeping")) && py::bool_(get(hdd, "max_idle_time"))) {
+            cadret = tr("Sleep");
+            break;
+          }
+        }
+      }
+      if (!cadret.empty()) return txtini + "(" + cadret + ")";
+    }
+    auto st = vsi::statDisk(ruta);
+    if (!st) return "";
+    return vsi::diskUsageText(*st, label, tr("free"));
+  } catch (py::error_already_set&) {
+    return "";
+  } catch (py::cast_error&) {
+    return "";
+  }
+}
+
+std::string hddSleep() {
+  std::string ret, cad;
+  py::object mgr = var("harddiskmanager");
+  if (py::bool_(call(mgr, "HDDCount"))) {
+    for (py::handle entry : call(mgr, "HDDList")) {
+      py::object hdd = entry[py::int_(1)];
+      py::object mount = get(hdd, "mount_path");
+      cad += "\n" + str(mount) + " - " + str(get(hdd, "disk_path")) + " - " + str(get(hdd, "max_idle_time"));
+      if (mount.equal(name("/media/hdd")) && py::bool_(call(hdd, "isSleeping")) &&
+          py::bool_(get(hdd, "max_idle_time"))) {
+        ret = "HDD: " + tr("Off");
+        cad += " :: " + ret;
+        break;
+      }
+    }
+  }
+  // Created or emptied, then written; nothing reads it back.
+  const char* log = "/tmp/testhdd.log";
+  int fd;
+  do fd = ::open(log, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  bool done = fd >= 0;
+  for (size_t at = 0; done && at < cad.size();) {
+    ssize_t n = ::write(fd, cad.data() + at, cad.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    done = n > 0;
+    if (done) at += size_t(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) done = false;
+  if (!done) {
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, log);
+    throw py::error_already_set();
+  }
+  return ret;
+}
+
+std::string temperature() {
   // Each source fails on its own: what an earlier one made stays, and the next one is asked.
   vsi::Label label = [](const char* word) -> std::optional<std::string> {
     try {
@@ -144,45 +170,43 @@ std::string getTemperatura() {
   } catch (py::error_already_set&) {
   } catch (py::cast_error&) {
   }
-  try {
-    if (cret.empty() && py::bool_(var("fileExists")(vsi::kThermalZone))) {
-      if (auto content = fileio::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
-    }
-  } catch (py::error_already_set&) {
-  } catch (py::cast_error&) {
+  // Read straight away: a thermal zone that is not there reads as nothing, like one that
+  // cannot be read.
+  if (cret.empty()) {
+    if (auto content = fileio::readFile(vsi::kThermalZone)) cret = vsi::thermalTemperature(*content, label);
   }
   return cret;
 }
 
-std::string getInfoNet() {
+std::string infoNet() {
   std::string ret;
-  py::object net = py::module_::import("Components.Network").attr("iNetwork");
-  py::list adapters(net.attr("getAdapterList")());
+  py::object net = get(hostModule("Components.Network"), "iNetwork");
+  py::list adapters(call(net, "getAdapterList"));
   if (py::len(adapters) == 0) return "";
-  if (py::len(net.attr("getConfiguredAdapters")()) < 2 &&
-      py::bool_(var("path").attr("exists")("/etc/default_gw")))
+  if (py::len(call(net, "getConfiguredAdapters")) < 2 &&
+      py::bool_(call(var("path"), "exists", name("/etc/default_gw"))))
     var("unlink")("/etc/default_gw");
   for (py::handle iface : adapters) {
-    if (net.attr("getAdapterAttribute")(iface, "up").is(py::bool_(true))) {
-      net.attr("loadNameserverConfig")();
-      ret = "IP: " + str(net.attr("getAdapterAttribute")(iface, "ip"));
-      if (py::bool_(net.attr("getAdapterAttribute")(iface, "dhcp"))) ret += " (DHCP)";
+    if (call(net, "getAdapterAttribute", iface, name("up")).ptr() == Py_True) {
+      call(net, "loadNameserverConfig");
+      ret = "IP: " + str(call(net, "getAdapterAttribute", iface, name("ip")));
+      if (py::bool_(call(net, "getAdapterAttribute", iface, name("dhcp")))) ret += " (DHCP)";
       break;
     }
   }
   return vsi::cleanNetText(ret);
 }
-}  // namespace
 
 void defineProbes(py::module_& m) {
   m.def("getMemoria", &getMemoria);
   m.def("devDiskInfo", &devDiskInfo, py::arg("ruta") = "/", py::arg("txtini") = "", py::arg("sidormido") = false);
-  m.def("hddDormido", &hddDormido);
+  m.def("hddDormido", &hddSleep);
   m.def("choiceshdd", &choiceshdd);
   m.def("Humanizer", &humanizer, py::arg("size"), py::arg("ndec") = py::int_(2));
-  m.def("getTemperatura", &getTemperatura);
+  m.def("getTemperatura", &temperature);
   m.def("getTempSensor", &getTempSensor);
   m.def("CurrTemp", &currTemp);
-  m.def("getInfoNet", &getInfoNet);
+  m.def("getInfoNet", &infoNet);
+  keepOwn(m, {"getMemoria", "devDiskInfo", "hddDormido", "getTemperatura", "getInfoNet"});
 }
 }  // namespace vsipy

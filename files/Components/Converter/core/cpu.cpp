@@ -1,40 +1,116 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <sstream>
+#include <cerrno>
 
 #include "probes.hpp"
 #include "util.hpp"
 
 namespace vsi {
+namespace {
 
-CpuSample parseCpuSample(const std::string& stat) {
-  CpuSample sample;
-  std::istringstream in(stat);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("cpu", 0) != 0) continue;
-    auto words = splitWords(line);
-    std::vector<long long> numbers;
-    for (size_t i = 1; i < words.size(); ++i) {
-      auto n = parseWhole(words[i]);
-      if (!n) return sample;
-      numbers.push_back(*n);
+// The counter that begins at `i` of `line`, its end in `i`; nothing for a word that is no
+// whole number. Plain digits, by far the most common, are read in one pass.
+std::optional<long long> counter(std::string_view line, size_t& i) {
+  size_t from = i;
+  long long v = 0;
+  while (i < line.size() && i - from < 18 && unsigned(line[i] - '0') <= 9) v = v * 10 + (line[i++] - '0');
+  if (i > from && (i == line.size() || isBlank(line[i]))) return v;
+  while (i < line.size() && !isBlank(line[i])) ++i;
+  return parseWholeWord(line.substr(from, i - from));
+}
+
+// The "cpu" lines of `stat` up to the first other line after them, or to the end of the text.
+// Gives where that other line begins (npos when the text ended first).
+size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
+  size_t at = 0;
+  while (at < stat.size()) {
+    bool cpu = stat.compare(at, 3, "cpu") == 0;
+    if (!cpu && !sample.empty()) return at;  // the processor lines are over
+    size_t end = stat.find('\n', at);
+    std::string_view line = stat.substr(at, end == std::string_view::npos ? end : end - at);
+    if (cpu) {
+      // Words in place: the name, then counters that must all be whole numbers.
+      size_t i = 0;
+      while (i < line.size() && !isBlank(line[i])) ++i;
+      CpuRecord r;
+      r.name.assign(line.data(), i);
+      long long columns[5] = {};
+      int count = 0;
+      while (true) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        auto n = counter(line, i);
+        // Counters the kernel never writes (negative ones, or a sum beyond 64 bits) end the
+        // reading like a bad word. What passes keeps 0 <= busy <= total, so differences fit.
+        if (!n || *n < 0 || __builtin_add_overflow(r.total, *n, &r.total)) {
+          bad = true;
+          return std::string_view::npos;
+        }
+        if (count < 5) columns[count] = *n;
+        ++count;
+      }
+      if (count < 5) {  // no idle or I/O-wait column
+        bad = true;
+        return std::string_view::npos;
+      }
+      r.busy = r.total - columns[3] - columns[4];
+      sample.push_back(std::move(r));
     }
-    if (numbers.size() < 5) return sample;  // no idle or I/O-wait column
-    CpuRecord r;
-    r.name = words[0];
-    // Counters the kernel never writes (negative ones, or a sum beyond 64 bits) end the reading
-    // like a bad word. What passes keeps 0 <= busy <= total, so differences fit as well.
-    for (long long n : numbers)
-      if (n < 0 || __builtin_add_overflow(r.total, n, &r.total)) return sample;
-    r.busy = r.total - numbers[3] - numbers[4];
-    sample.push_back(std::move(r));
+    if (end == std::string_view::npos) break;
+    at = end + 1;
   }
+  return std::string_view::npos;
+}
+}  // namespace
+
+CpuSample parseCpuSample(std::string_view stat) {
+  CpuSample sample;
+  sample.reserve(16);
+  bool bad = false;
+  parseLines(stat, sample, bad);
   return sample;
 }
 
 CpuSample readCpuSample(const std::string& path) {
-  auto text = fileio::readFile(path);
-  return text ? parseCpuSample(*text) : CpuSample{};
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {};
+  // Read only as far as the processor lines go: they come first, and the rest (interrupt
+  // counters above all) is never looked at. They nearly always fit the first read.
+  char buf[4096];
+  std::string more;  // what was read, when one read was not enough
+  CpuSample sample;
+  sample.reserve(16);
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return {};
+    }
+    if (n == 0) break;
+    std::string_view text(buf, size_t(n));
+    if (!more.empty() || text.size() == sizeof buf) {
+      more.append(buf, size_t(n));
+      text = more;
+    }
+    // Done once a whole line that is no processor line follows the processor lines.
+    if (size_t last = text.rfind('\n'); last != std::string_view::npos) {
+      sample.clear();
+      bool bad = false;
+      size_t rest = parseLines(text.substr(0, last + 1), sample, bad);
+      if (bad || rest != std::string_view::npos) {
+        ::close(fd);
+        return sample;
+      }
+    }
+    if (more.empty()) more.assign(text);
+  }
+  ::close(fd);
+  return parseCpuSample(more);
 }
 
 namespace {

@@ -3,8 +3,6 @@
 #include <climits>
 #include <cstdio>
 
-#include <unistd.h>
-
 #include "probes.hpp"
 
 namespace vsi {
@@ -48,6 +46,4 @@ std::string diskUsageText(const DiskStats& st, const std::string& label, const s
   std::string head = label.empty() ? "" : label + ": ";
   return head + humanizer(total) + ", " + humanizer(free) + " (" + std::to_string(pct) + "%) " + freeWord;
 }
-
-bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 }  // namespace vsi

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileio.hpp"  // the one whole-file reader and rewrite
@@ -19,9 +20,10 @@ struct CpuRecord {
 };
 using CpuSample = std::vector<CpuRecord>;
 
-// The "cpu" lines of a /proc/stat text; reading stops silently at the first bad line: a word
-// that is no whole number, a negative counter, or a total that 64 bits cannot hold.
-CpuSample parseCpuSample(const std::string& stat);
+// The "cpu" lines of a /proc/stat text, up to the first other line after them; reading stops
+// silently at the first bad line: a word that is no whole number, a negative counter, or a
+// total that 64 bits cannot hold. The file is read only as far as those lines go.
+CpuSample parseCpuSample(std::string_view stat);
 CpuSample readCpuSample(const std::string& path = "/proc/stat");
 
 struct Usage {
@@ -37,8 +39,18 @@ struct Memory {
   long long freeKb = 0;
   long long totalKb = 0;
 };
-Memory parseMeminfo(const std::string& meminfo);
+Memory parseMeminfo(std::string_view meminfo);
 Memory readMeminfo(const std::string& path = "/proc/meminfo");
+
+// What the memory texts and the memory gauge show of a (free, total) pair in kB; nothing
+// when the pair is no reading (a total not above 0, a free figure below 0 or above the total,
+// a total whose byte count does not fit in 64 bits).
+struct MemoryFigures {
+  long long totalBytes, freeBytes;
+  long long usedShare, freeShare;  // per cent of the total, truncated from real numbers
+  long long gaugeShare;            // used per cent in whole numbers
+};
+std::optional<MemoryFigures> memoryFigures(long long freeKb, long long totalKb);
 
 // ---- file systems ---------------------------------------------------------------------------
 struct DiskStats {
@@ -50,9 +62,6 @@ std::string humanizer(long long size, int ndec = 2);
 
 // "<label>: <total>, <free> (<pct>%) <free word>", or "" when the figures cannot be had.
 std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord);
-
-// ---- files ----------------------------------------------------------------------------------
-bool fileExists(const std::string& path);
 }  // namespace vsi
 
 namespace vsi {

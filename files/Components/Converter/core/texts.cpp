@@ -26,17 +26,18 @@ std::string boxTemperature(const Label& label, const std::string& root) {
   const std::string fp = root + "/proc/stb/fp/temp_sensor";
   const std::string avs = root + "/proc/stb/fp/temp_sensor_avs";
   // One unit: a file that cannot be read or does not hold a number ends it where it stands.
-  std::optional<std::string> text = std::string();
-  if (fileExists(temp0)) text = fileio::readFile(temp0);
-  else if (fileExists(fp)) text = fileio::readFile(fp);
+  // Each file is opened straight away; only a failed open tells whether it is there at all.
+  bool missing;
+  std::optional<std::string> text = fileio::readFile(temp0, missing);
+  if (!text && missing) text = fileio::readFile(fp, missing);
+  if (!text && missing) text = std::string();
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "System");
     if (!part) return cret;
     cret += *part;
   }
-  if (!fileExists(avs)) return cret;
-  text = fileio::readFile(avs);
+  text = fileio::readFile(avs, missing);
   if (!text) return cret;
   if (!text->empty()) {
     auto part = sensorPart(*text, label, "Processor");
@@ -59,10 +60,19 @@ std::string thermalTemperature(const std::string& content, const Label& label) {
 }
 
 std::string cleanNetText(std::string s) {
-  s = removeAll(std::move(s), "[");
-  s = removeAll(std::move(s), "]");
-  s = replaceAll(std::move(s), ",", ".");
-  return replaceAll(std::move(s), ". ", ".");
+  // The four replacements in turn ("[" and "]" dropped, "," to ".", then ". " to "."), in place:
+  // the first three touch single characters, the last one pairs that the first three made.
+  size_t out = 0;
+  for (char c : s)
+    if (c != '[' && c != ']') s[out++] = c == ',' ? '.' : c;
+  s.resize(out);
+  out = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    s[out++] = s[i];
+    if (s[i] == '.' && i + 1 < s.size() && s[i + 1] == ' ') ++i;
+  }
+  s.resize(out);
+  return s;
 }
 
 std::string slice(const std::string& s, size_t from, size_t to) {

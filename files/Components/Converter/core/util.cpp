@@ -1,35 +1,38 @@
 #include "util.hpp"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
-
 namespace vsi {
 
 std::vector<std::string> splitWords(const std::string& s) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && isBlank(s[i])) ++i;
     size_t j = i;
-    while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+    while (j < s.size() && !isBlank(s[j])) ++j;
     if (j > i) words.push_back(s.substr(i, j - i));
     i = j;
   }
   return words;
 }
 
-std::optional<long long> parseWhole(std::string s) {
-  auto words = splitWords(s);
-  if (words.size() != 1) return std::nullopt;
-  const std::string& w = words[0];
-  size_t i = (w[0] == '+' || w[0] == '-') ? 1 : 0;
-  if (i == w.size()) return std::nullopt;
-  for (size_t k = i; k < w.size(); ++k)
-    if (!std::isdigit(static_cast<unsigned char>(w[k]))) return std::nullopt;
-  errno = 0;
-  long long v = std::strtoll(w.c_str(), nullptr, 10);
-  if (errno == ERANGE) return std::nullopt;
+std::optional<long long> parseWhole(std::string_view s) {
+  size_t i = 0, j = s.size();
+  while (i < j && isBlank(s[i])) ++i;
+  while (j > i && isBlank(s[j - 1])) --j;
+  for (size_t k = i; k < j; ++k)
+    if (isBlank(s[k])) return std::nullopt;  // more than one word
+  return parseWholeWord(s.substr(i, j - i));
+}
+
+std::optional<long long> parseLongWord(std::string_view w, size_t i, bool negative) {
+  long long v = 0;
+  for (size_t k = i; k < w.size(); ++k) {
+    if (w[k] < '0' || w[k] > '9') return std::nullopt;
+    int d = w[k] - '0';
+    // Accumulated on the negative side, which holds one more value than the positive one.
+    if (__builtin_mul_overflow(v, 10, &v) || __builtin_sub_overflow(v, d, &v)) return std::nullopt;
+  }
+  if (!negative && __builtin_mul_overflow(v, -1, &v)) return std::nullopt;
   return v;
 }
 

@@ -16,6 +16,8 @@ py::object var(const char* name);
 
 // The module's translation `_` applied to a text.
 std::string tr(const std::string& text);
+// Defines `_` (set-up step 6).
+void defineTranslation(py::module_& m);
 
 // UTF-8 text of a Python str; throws py::type_error for anything else.
 std::string text(py::handle value);

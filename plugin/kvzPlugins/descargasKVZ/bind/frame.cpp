@@ -10,15 +10,6 @@
 namespace kvzpy {
 namespace {
 
-py::object translate(py::object txt) {
-  // gettext gives the catalogue header for "", which is never a translation.
-  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return py::str("");
-  py::object gettext = var("gettext");
-  py::object t = gettext.attr("dgettext")("descargasKVZ", txt);
-  if (t.equal(txt)) t = gettext.attr("gettext")(txt);
-  return t;
-}
-
 std::string getVersion() {
   try {
     std::string version = py::str(var("getImageVersion")());
@@ -190,7 +181,7 @@ void defineFrame(py::module_& m) {
   m.def("getVersion", &getVersion);
   defineSkinList(m);
   m.def("func_updates", &funcUpdates, arg("sihay"));
-  m.def("_", &translate, arg("txt"));
+  defineTranslation(m);
   // Step 7
   m.attr("eConsoleAppContainer") = py::module_::import("enigma").attr("eConsoleAppContainer");
   // Step 8

@@ -4,6 +4,7 @@
 #include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
+#include "translation.hpp"
 
 #ifndef KVZ_SERVER_HOST
 #define KVZ_SERVER_HOST "http://downloads.veltro-image.invalid"
@@ -51,7 +52,9 @@ py::object sizeField(py::handle value) {
   return py::int_(0);
 }
 
-std::string tr(const std::string& s) { return var("_")(s).cast<std::string>(); }
+std::string tr(const std::string& s) { return translation::viaModule(module(), py::str(s)).cast<std::string>(); }
+
+void defineTranslation(py::module_& m) { translation::define(m, "descargasKVZ"); }
 
 py::object defineClass(const char* name, py::tuple bases, py::dict ns) {
   ns["__module__"] = module().attr("__name__");
