@@ -3,6 +3,7 @@
 #pragma once
 #include <pybind11/pybind11.h>
 
+#include <ctime>
 #include <string>
 
 namespace kvzpy {
@@ -26,6 +27,10 @@ std::string str(py::handle value);
 
 // The host's file test (the module's `fileExists`, so that a caller's replacement counts).
 bool fileExists(const std::string& path);
+
+// formateafecha's short label of a date already parsed (None when it has none), with the clock
+// `localtime` read now.
+py::object shortDateLabel(const std::tm& date, py::handle localtime);
 
 // The request stamp the server takes: the local time now, in whole seconds since the epoch.
 std::string requestStamp();
