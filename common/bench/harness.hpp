@@ -18,11 +18,13 @@ namespace bench {
 
 class Rounds {
  public:
-  // Adds `variant` of `kase`; `run` does the work once.
-  void add(const std::string& kase, const std::string& variant, std::function<void()> run) {
+  // Adds `variant` of `kase`; `run` does the work once. `prepare`, when given, runs untimed
+  // before each turn of the variant: the state every turn of it starts from.
+  void add(const std::string& kase, const std::string& variant, std::function<void()> run,
+           std::function<void()> prepare = {}) {
     Case* c = find(kase);
     if (!c) c = &cases_.emplace_back(Case{kase, {}});
-    c->variants.push_back(Variant{variant, std::move(run), 1, {}});
+    c->variants.push_back(Variant{variant, std::move(run), std::move(prepare), 1, {}});
   }
 
   // Runs `rounds` rounds; each variant's turn in a round does its work enough times to take
@@ -30,6 +32,7 @@ class Rounds {
   void run(int rounds, double turnSeconds = 0.003) {
     for (Case& c : cases_)
       for (Variant& v : c.variants) {
+        if (v.prepare) v.prepare();
         v.run();  // warm: first imports, first catalogue searches
         while (time(v, v.batch) < turnSeconds && v.batch < (1L << 24)) v.batch *= 2;
       }
@@ -37,6 +40,7 @@ class Rounds {
       for (Case& c : cases_)
         for (size_t i = 0; i < c.variants.size(); ++i) {
           Variant& v = c.variants[(i + size_t(r)) % c.variants.size()];
+          if (v.prepare) v.prepare();
           v.seconds.push_back(time(v, v.batch) / double(v.batch));
         }
   }
@@ -57,7 +61,7 @@ class Rounds {
  private:
   struct Variant {
     std::string name;
-    std::function<void()> run;
+    std::function<void()> run, prepare;
     long batch;
     std::vector<double> seconds;
   };

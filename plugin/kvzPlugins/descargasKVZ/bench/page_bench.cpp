@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   py::module_::import("Components.Language").attr("language").attr("lang") = language;
   py::module_ mod = py::module_::import(kModule);
   py::module_ ref = py::module_::import("reference");
-  py::object session = py::module_::import("StartEnigma").attr("Session")();
-  py::object screen = ref.attr("set_up")(mod, session);
+  ref.attr("set_up")(mod);
+  py::object screen = ref.attr("browser")(mod);
 
   const std::vector<int> sizes = {10, 100, 1000, 10000};
   std::vector<py::object> replies;
@@ -80,37 +80,49 @@ int main(int argc, char** argv) {
 
   bench::Rounds table;
   py::object modulePage = ref.attr("module_page"), plainPage = ref.attr("plain_page");
+  py::object collect = py::module_::import("gc").attr("collect");
+  py::object ours = ref.attr("browser")(mod), plain = ref.attr("browser")(mod);
   for (size_t i = 0; i < sizes.size(); ++i) {
     std::string kase = std::to_string(sizes[i]);
     py::object reply = replies[i];
-    table.add(kase, "module", [=] { modulePage(mod, screen, reply); });
-    table.add(kase, "python", [=] { plainPage(screen, reply); });
+    // Every turn starts with a page of its own size on screen, which each build replaces as a
+    // reload does, and with the collector just run, so that no turn pays for what another left.
+    auto module = [=] { modulePage(mod, ours, reply); };
+    auto python = [=] { plainPage(plain, reply); };
+    table.add(kase, "module", module, [=] { module(); collect(); });
+    table.add(kase, "python", python, [=] { python(); collect(); });
   }
   table.run(rounds, 0.02);
 
   std::printf("descargasKVZ: a catalogue page, reply parsed and list built, medians of %d interleaved rounds\n",
               rounds);
   std::printf("machine: %s; host language %s\n\n", bench::machine().c_str(), language.c_str());
-  std::printf("%8s %12s %12s %15s %16s %16s\n", "rows", "module ms", "python ms", "python/module",
-              "module us/row", "python us/row");
-  double slowest = 1e9, steepest = 0;
+  // Linear growth: each row added from one size to the next costs the same, whatever the size.
+  std::printf("%8s %11s %11s %14s %14s %14s %16s\n", "rows", "module ms", "python ms", "python/module",
+              "module us/row", "python us/row", "us/added row");
+  double slowest = 1e9, steepest = 0, previousAdded = 0;
   std::string slowestAt, steepestAt;
-  double previous = 0;
   for (size_t i = 0; i < sizes.size(); ++i) {
     std::string kase = std::to_string(sizes[i]);
     double m = table.median(kase, "module"), p = table.median(kase, "python");
-    double perRow = m / sizes[i];
-    std::printf("%8d %12.3f %12.3f %15s %16.2f %16.2f\n", sizes[i], m * 1e3, p * 1e3, ratio(p, m).c_str(),
-                perRow * 1e6, p / sizes[i] * 1e6);
+    std::string added = "";
+    if (i > 0) {
+      double cost = (m - table.median(std::to_string(sizes[i - 1]), "module")) / (sizes[i] - sizes[i - 1]);
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", cost * 1e6);
+      added = buf;
+      if (i > 1 && cost / previousAdded > steepest) {
+        steepest = cost / previousAdded;
+        steepestAt = "rows " + std::to_string(sizes[i - 1]) + " to " + kase;
+      }
+      previousAdded = cost;
+    }
+    std::printf("%8d %11.3f %11.3f %14s %14.2f %14.2f %16s\n", sizes[i], m * 1e3, p * 1e3, ratio(p, m).c_str(),
+                m / sizes[i] * 1e6, p / sizes[i] * 1e6, added.c_str());
     if (p / m < slowest) {
       slowest = p / m;
       slowestAt = kase + " rows";
     }
-    if (i > 0 && perRow / previous > steepest) {
-      steepest = perRow / previous;
-      steepestAt = std::to_string(sizes[i - 1]) + " to " + kase + " rows";
-    }
-    previous = perRow;
   }
 
   // The import, each side in a fresh interpreter per round, the two sides taking turns.
@@ -121,7 +133,7 @@ int main(int argc, char** argv) {
   std::string host = std::string("import ") + kHostModules;
   std::string both = host + "\nimport " + kModule;
   std::vector<double> hostOnly, withModule;
-  int importRounds = std::max(rounds, 21);
+  int importRounds = std::max(rounds, 31);
   for (int r = 0; r < importRounds; ++r) {
     if (r % 2) hostOnly.push_back(importSeconds(run, interpreter, host));
     withModule.push_back(importSeconds(run, interpreter, both));
@@ -134,7 +146,7 @@ int main(int argc, char** argv) {
   std::printf("\ngoals:\n");
   bench::goal("a page at least 3x faster than plain Python at 10, 100, 1,000 and 10,000 rows", slowest >= 3,
               "least " + ratio(slowest, 1) + " at " + slowestAt);
-  bench::goal("time grows linearly: per-row cost rises at most 1.2x from one size to the next", steepest <= 1.2,
+  bench::goal("time grows linearly: an added row costs at most 1.2x what one did at the size before", steepest <= 1.2,
               "steepest " + ratio(steepest, 1) + ", " + steepestAt);
   bench::goal("importing descargasKVZ adds at most 20% to the import of the host modules it binds", w / h <= 1.2,
               ratio(w, h) + " of the host modules' import");

@@ -382,9 +382,8 @@ def page_reply(rows):
             + "\ncategoriasfin2:|:\n")
 
 
-def set_up(module, session):
-    """Pictures in place, a browser screen with installed and voted entries, and the server's
-    reply served from memory to both builders."""
+def set_up(module):
+    """Pictures in place, and the server's reply served from memory to both builders."""
     for name in FOLDER_PICTURES + FILE_PICTURES:
         with open(carpetaimg + name + "-fs8.png", "wb") as f:
             f.write(b"png")
@@ -392,7 +391,12 @@ def set_up(module, session):
     import Plugins.Extensions.morvaMenu.tlane as tlane
     tlane.calls = collections.deque(maxlen=4)    # the stand-in records every call
     module.execurlext = execurlext
-    screen = module.descargasKVZ(session)
+
+
+def browser(module):
+    """A browser screen on the category page, with some entries installed and some voted."""
+    from StartEnigma import Session
+    screen = module.descargasKVZ(Session())
     screen.carpeta = CATEGORY
     screen.instalados = ["entry-%d_1.0_all" % i for i in range(0, 90, 3)]
     screen.votados = "".join("%d," % (1000 + i) for i in range(0, 200, 4))

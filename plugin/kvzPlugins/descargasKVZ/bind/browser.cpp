@@ -2,6 +2,7 @@
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
@@ -74,6 +75,8 @@ struct RowTools {
   py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, formateafecha, devLikes;
   py::object right, scale, scaleKeep;
   std::string folder;
+  // Paths of the pictures every entry may draw: each is still loaded again for every entry.
+  py::object installedMark, likesIcon, likesBar, restBar, votedMark;
 
   RowTools() {
     static const struct {
@@ -96,6 +99,11 @@ struct RowTools {
     scale = attribute(m, n.scale);
     scaleKeep = py::int_(scale.cast<long>() | attribute(m, n.keep).cast<long>());
     folder = text(attribute(m, n.folder));
+    installedMark = py::str(folder + "infochfs8.png");
+    likesIcon = py::str(folder + "vgreen-fs8.png");
+    likesBar = py::str(folder + "lver-fs8.png");
+    restBar = py::str(folder + "lroj-fs8.png");
+    votedMark = py::str(folder + "bred-fs8.png");
   }
 };
 
@@ -112,10 +120,14 @@ class EntryBuilder {
     static const py::handle dateKeys = keywords({"pos", "size", "font", "flags", "color", "text"});
     static const py::handle grey = py::int_(0x999999).release();
     const py::object zero = py::int_(0), one = py::int_(1);
-    std::string title = text(texto);
+    text(texto);  // anything but a text fails to the caller
     bool isFolder = !icon.empty() && icon[0] == 'd';
     std::string countText;
-    if (!exists(t_.folder + icon + "-fs8.png")) icon = isFolder ? "d" : "a";
+    py::object iconPath = py::str(t_.folder + icon + "-fs8.png");
+    if (!exists(iconPath)) {
+      icon = isFolder ? "d" : "a";
+      iconPath = py::str(t_.folder + icon + "-fs8.png");
+    }
     if (isFolder && !tamano.is_none()) {
       bool blankText = PyUnicode_Check(tamano.ptr()) && (py::len(tamano) == 0 || tamano.cast<std::string>() == "0");
       if (!blankText) countText = str(tamano) + " " + tr("File(s)");
@@ -123,8 +135,7 @@ class EntryBuilder {
 
     py::list entry;
     entry.append(texto);
-    entry.append(textEntry(plainKeys, {pair(px(isFolder ? 61 : 48), titleY()), pair(655, 25), zero,
-                                       py::str(kvz::acortaTitulo(title))}));
+    entry.append(textEntry(plainKeys, {pair(px(isFolder ? 61 : 48), titleY()), pair(655, 25), zero, shown(texto)}));
     if (!countText.empty())
       entry.append(textEntry(rightKeys, {pair(300, 12), pair(630, 25), one, t_.right, py::str(countText)}));
     if (!fecha.is_none()) {
@@ -133,24 +144,21 @@ class EntryBuilder {
         entry.append(textEntry(dateKeys, {pair(px(300), one), pair(630, 23), one, t_.right,
                                           py::reinterpret_borrow<py::object>(grey), label}));
     }
-    std::string iconPath = t_.folder + icon + "-fs8.png";
     if (exists(iconPath)) {
       if (isFolder)
         entry.append(picture(pair(6, 0), pair(48, 48), iconPath, t_.scaleKeep));
       else
         entry.append(picture(pair(14, 10), pair(32, 32), iconPath, t_.scaleKeep));
     }
-    if (truthy(instalado)) entry.append(picture(pair(5, 5), pair(20, 20), t_.folder + "infochfs8.png", t_.scaleKeep));
+    if (truthy(instalado)) entry.append(picture(pair(5, 5), pair(20, 20), t_.installedMark, t_.scaleKeep));
     long long likes = votossi.is_none() ? 0 : wholeField(votossi);
     if (likes > 0) {
       const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
-      entry.append(picture(pair(x, 26), pair(23, 23), t_.folder + "vgreen-fs8.png", t_.scaleKeep));
-      entry.append(picture(pair(x, 23), pair(bar, 2), t_.folder + "lver-fs8.png", t_.scale));
-      entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.folder + "lroj-fs8.png",
-                           t_.scale));
+      entry.append(picture(pair(x, 26), pair(23, 23), t_.likesIcon, t_.scaleKeep));
+      entry.append(picture(pair(x, 23), pair(bar, 2), t_.likesBar, t_.scale));
+      entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.restBar, t_.scale));
       entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes)}));
-      if (truthy(sivotado))
-        entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.folder + "bred-fs8.png", t_.scaleKeep));
+      if (truthy(sivotado)) entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.votedMark, t_.scaleKeep));
     }
     return entry;
   }
@@ -170,6 +178,8 @@ class EntryBuilder {
   static py::object pair(const py::object& a, const py::object& b) {
     PyObject* t = PyTuple_Pack(2, a.ptr(), b.ptr());
     if (!t) throw py::error_already_set();
+    // Two numbers make no cycle: left out of the collector's walks, as its first walk would.
+    if (PyLong_CheckExact(a.ptr()) && PyLong_CheckExact(b.ptr())) PyObject_GC_UnTrack(t);
     return py::reinterpret_steal<py::object>(t);
   }
   py::object pair(long long a, long long b) {
@@ -184,17 +194,21 @@ class EntryBuilder {
     return call(t_.entryText, args, 0, keys);
   }
 
-  py::object picture(const py::object& pos, const py::object& size, const std::string& path, const py::object& flags) {
+  // The title as drawn: the text itself when it is short enough to be shown whole.
+  static py::object shown(py::handle texto) {
+    if (PyUnicode_GET_LENGTH(texto.ptr()) <= 69) return py::reinterpret_borrow<py::object>(texto);
+    return py::str(kvz::acortaTitulo(texto.cast<std::string>()));
+  }
+
+  py::object picture(const py::object& pos, const py::object& size, const py::object& file, const py::object& flags) {
     static const py::handle keys = keywords({"pos", "size", "png", "flags"});
-    py::object file = py::str(path);
     PyObject* load[] = {file.ptr()};
     py::object png = call(t_.loadPixmap, load, 1);
     PyObject* args[] = {pos.ptr(), size.ptr(), png.ptr(), flags.ptr()};
     return call(t_.entryPixmap, args, 0, keys);
   }
 
-  bool exists(const std::string& path) {
-    py::object file = py::str(path);
+  bool exists(const py::object& file) {
     PyObject* args[] = {file.ptr()};
     return truthy(call(t_.fileExists, args, 1));
   }
@@ -452,6 +466,7 @@ void crealistado(py::object self) {
   py::object instalados = self.attr("instalados"), votados = self.attr("votados");
   py::object none = py::none();
   py::list entries;
+  std::optional<CollectorPause> pause(std::in_place);
   for (py::handle row : self.attr("listado")) {
     std::string id = str(campo::valor(row, campo::kId));
     py::object kind = campo::valor(row, campo::kTipo);
@@ -479,6 +494,7 @@ void crealistado(py::object self) {
     else
       entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
   }
+  pause.reset();
   py::object lista = widget(self, "listaA");
   lista.attr("show")();
   lista.attr("setList")(entries);

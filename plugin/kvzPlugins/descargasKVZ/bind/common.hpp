@@ -45,6 +45,22 @@ long long wholeField(py::handle value);
 // A size as Humanizer takes it: a float, or an int that fits in 64 bits; anything else is 0.
 py::object sizeField(py::handle value);
 
+// A page's rows and list entries hold no cycles, yet while thousands of them are made the
+// cyclic collector would walk the whole heap again and again: it waits while one of these lives,
+// and runs as usual afterwards (unless it was off already).
+class CollectorPause {
+ public:
+  CollectorPause() : wasOn_(PyGC_Disable()) {}
+  ~CollectorPause() {
+    if (wasOn_) PyGC_Enable();
+  }
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+
+ private:
+  int wasOn_;
+};
+
 // Adds a C++ function as a method of a Python class made by the module.
 template <typename F, typename... Extra>
 void defMethod(py::object cls, const char* name, F&& f, const Extra&... extra) {
