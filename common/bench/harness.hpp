@@ -16,6 +16,19 @@
 
 namespace bench {
 
+inline double median(std::vector<double> s) {
+  if (s.empty()) return -1;
+  std::sort(s.begin(), s.end());
+  return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+}
+
+// "a/b" written as a factor, "2.50x".
+inline std::string ratio(double a, double b) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fx", a / b);
+  return buf;
+}
+
 class Rounds {
  public:
   // Adds `variant` of `kase`; `run` does the work once. `prepare`, when given, runs untimed
@@ -50,11 +63,7 @@ class Rounds {
     for (const Case& c : cases_)
       if (c.name == kase)
         for (const Variant& v : c.variants)
-          if (v.name == variant) {
-            std::vector<double> s = v.seconds;
-            std::sort(s.begin(), s.end());
-            return s.empty() ? -1 : s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-          }
+          if (v.name == variant) return bench::median(v.seconds);
     return -1;
   }
 

@@ -29,12 +29,6 @@ const char* const kHostModules =
     "Plugins.Extensions.morvaMenu.plugin, Components.Language, urllib.request, gettext, "
     "Components.Sources.StaticText, Components.Sources.velUpdates";
 
-std::string ratio(double a, double b) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fx", a / b);
-  return buf;
-}
-
 // Seconds the imports of `code` took in a fresh interpreter, as that interpreter timed them.
 double importSeconds(py::handle run, const std::string& python, const std::string& code) {
   std::string timed = "import time\nstart = time.perf_counter()\n" + code +
@@ -47,10 +41,6 @@ double importSeconds(py::handle run, const std::string& python, const std::strin
   return py::float_(out.attr("stdout").attr("strip")()).cast<double>();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,7 +107,7 @@ int main(int argc, char** argv) {
       }
       previousAdded = cost;
     }
-    std::printf("%8d %11.3f %11.3f %14s %14.2f %14.2f %16s\n", sizes[i], m * 1e3, p * 1e3, ratio(p, m).c_str(),
+    std::printf("%8d %11.3f %11.3f %14s %14.2f %14.2f %16s\n", sizes[i], m * 1e3, p * 1e3, bench::ratio(p, m).c_str(),
                 m / sizes[i] * 1e6, p / sizes[i] * 1e6, added.c_str());
     if (p / m < slowest) {
       slowest = p / m;
@@ -139,16 +129,16 @@ int main(int argc, char** argv) {
     withModule.push_back(importSeconds(run, interpreter, both));
     if (r % 2 == 0) hostOnly.push_back(importSeconds(run, interpreter, host));
   }
-  double h = median(hostOnly), w = median(withModule);
+  double h = bench::median(hostOnly), w = bench::median(withModule);
   std::printf("\nimport, a fresh interpreter each, medians of %d interleaved rounds: host modules %.2f ms, "
               "with descargasKVZ %.2f ms\n", importRounds, h * 1e3, w * 1e3);
 
   std::printf("\ngoals:\n");
   bench::goal("a page at least 3x faster than plain Python at 10, 100, 1,000 and 10,000 rows", slowest >= 3,
-              "least " + ratio(slowest, 1) + " at " + slowestAt);
+              "least " + bench::ratio(slowest, 1) + " at " + slowestAt);
   bench::goal("time grows linearly: an added row costs at most 1.2x what one did at the size before", steepest <= 1.2,
-              "steepest " + ratio(steepest, 1) + ", " + steepestAt);
+              "steepest " + bench::ratio(steepest, 1) + ", " + steepestAt);
   bench::goal("importing descargasKVZ adds at most 20% to the import of the host modules it binds", w / h <= 1.2,
-              ratio(w, h) + " of the host modules' import");
+              bench::ratio(w, h) + " of the host modules' import");
   return 0;
 }
