@@ -111,6 +111,24 @@ def test_file_entry_odd_dates(kvz, fecha, shown):
     assert texts == ["T"] + ([shown] if shown else [])
 
 
+def test_date_in_other_digits_reads_as_the_interpreter_reads_it(kvz):
+    label = kvz.formateafecha(time.strptime("01-02-2024", "%d-%m-%Y"))
+    entry = kvz.IniciaSelListEntryArchivo("T", "a1", fecha="01-02-\u0662\u0660\u0662\u0664")
+    assert entry[2].args["text"] == label
+
+
+def test_list_follows_replaced_helpers(kvz, screen, monkeypatch):
+    monkeypatch.setattr(kvz, "formateafecha", lambda t: "day %d" % t.tm_mday)
+    monkeypatch.setattr(kvz, "devLikes", lambda n, sepa=" | ": "liked %r%r" % (n, sepa))
+    monkeypatch.setattr(kvz, "quitaextension", lambda name: name.upper())
+    screen.instalados = ["SKIN-A.TAR.GZ"]
+    screen.listado = [file_row(likes="5", date="03-02-2024", name="skin-a.tar.gz")]
+    screen.crealistado()
+    entry = screen["listaA"].list[0]
+    assert [p.args["text"] for p in entry[1:] if "text" in p.args] == ["Title", "day 3", "liked 5''"]
+    assert "infochfs8.png" in [picture(p) for p in entry[1:]]
+
+
 def test_entry_without_any_icon(kvz):
     os.remove(IMG + "a-fs8.png")
     assert parts(kvz.IniciaSelListEntryArchivo("T", "Otros")) == [("T", (fhd(48), fhd(12, 1.8)), px(655, 25))]

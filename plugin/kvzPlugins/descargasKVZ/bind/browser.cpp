@@ -37,7 +37,11 @@ void listInit(py::object self, py::object list, py::object enableWrapAround) {
 }
 
 // A name the interpreter keeps for good: keyword and attribute names asked for on every row.
-py::handle interned(const char* name) { return PyUnicode_InternFromString(name); }
+py::handle interned(const char* name) {
+  PyObject* s = PyUnicode_InternFromString(name);
+  if (!s) throw py::error_already_set();
+  return s;
+}
 
 // Keyword names of a drawing entry, in the order the entry is given them.
 py::handle keywords(std::initializer_list<const char*> list) {
@@ -50,12 +54,6 @@ py::handle keywords(std::initializer_list<const char*> list) {
 
 py::object call(py::handle f, PyObject* const* args, size_t positional, py::handle kwnames = {}) {
   PyObject* r = PyObject_Vectorcall(f.ptr(), args, positional, kwnames.ptr());
-  if (!r) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(r);
-}
-
-py::object attribute(py::handle o, py::handle name) {
-  PyObject* r = PyObject_GetAttr(o.ptr(), name.ptr());
   if (!r) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(r);
 }
@@ -87,18 +85,18 @@ struct RowTools {
                  keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg");
     } n;
     py::module_ m = module();
-    fhd = attribute(m, n.fhd);
-    entryText = attribute(m, n.text);
-    entryPixmap = attribute(m, n.pixmap);
-    loadPixmap = attribute(m, n.load);
-    fileExists = attribute(m, n.exists);
-    time = attribute(m, n.time);
-    formateafecha = attribute(m, n.date);
-    devLikes = attribute(m, n.likes);
-    right = attribute(m, n.right);
-    scale = attribute(m, n.scale);
-    scaleKeep = py::int_(scale.cast<long>() | attribute(m, n.keep).cast<long>());
-    folder = text(attribute(m, n.folder));
+    fhd = py::getattr(m, n.fhd);
+    entryText = py::getattr(m, n.text);
+    entryPixmap = py::getattr(m, n.pixmap);
+    loadPixmap = py::getattr(m, n.load);
+    fileExists = py::getattr(m, n.exists);
+    time = py::getattr(m, n.time);
+    formateafecha = py::getattr(m, n.date);
+    devLikes = py::getattr(m, n.likes);
+    right = py::getattr(m, n.right);
+    scale = py::getattr(m, n.scale);
+    scaleKeep = py::int_(scale.cast<long>() | py::getattr(m, n.keep).cast<long>());
+    folder = text(py::getattr(m, n.folder));
     installedMark = py::str(folder + "infochfs8.png");
     likesIcon = py::str(folder + "vgreen-fs8.png");
     likesBar = py::str(folder + "lver-fs8.png");
@@ -196,7 +194,8 @@ class EntryBuilder {
 
   // The title as drawn: the text itself when it is short enough to be shown whole.
   static py::object shown(py::handle texto) {
-    if (PyUnicode_GET_LENGTH(texto.ptr()) <= 69) return py::reinterpret_borrow<py::object>(texto);
+    if (PyUnicode_CheckExact(texto.ptr()) && PyUnicode_GET_LENGTH(texto.ptr()) <= 69)
+      return py::reinterpret_borrow<py::object>(texto);
     return py::str(kvz::acortaTitulo(texto.cast<std::string>()));
   }
 
@@ -222,18 +221,12 @@ class EntryBuilder {
       auto date = kvz::leeFecha(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
                                                  static_cast<size_t>(PyUnicode_GET_LENGTH(fecha.ptr()))));
       if (!date) return py::reinterpret_borrow<py::object>(fecha);
-      if (!clock_) {
-        PyObject* f = PyObject_GetAttr(t_.time.ptr(), localtime.ptr());
-        if (!f) {
-          PyErr_Clear();  // no clock to read: formateafecha gives no label then
-          return py::none();
-        }
-        clock_ = py::reinterpret_steal<py::object>(f);
-      }
+      if (!clock_) clock_ = py::getattr(t_.time, localtime, py::none());
+      if (clock_.is_none()) return py::none();  // no clock to read: formateafecha gives no label then
       return shortDateLabel(*date, clock_);
     }
     try {
-      return t_.formateafecha(attribute(t_.time, strptime)(fecha, "%d-%m-%Y"));
+      return t_.formateafecha(py::getattr(t_.time, strptime)(fecha, "%d-%m-%Y"));
     } catch (py::error_already_set&) {
       return py::reinterpret_borrow<py::object>(fecha);  // a date not in the server's form is shown as it came
     }
