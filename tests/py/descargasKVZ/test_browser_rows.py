@@ -298,7 +298,8 @@ def test_selection_moves_touch_no_file():
     assert proc.stdout.startswith("Tamaño del archivo: ")     # the catalogues are in use
     with open(trace) as f:
         lines = f.read().splitlines()
-    begin = next(i for i, line in enumerate(lines) if "/selection-moves-begin" in line)
+    # An emulator may pass a call on twice: the moves lie between the last begin and the first end.
+    begin = max(i for i, line in enumerate(lines) if "/selection-moves-begin" in line)
     end = next(i for i, line in enumerate(lines) if "/selection-moves-end" in line)
     assert lines[begin + 1:end] == []
 
