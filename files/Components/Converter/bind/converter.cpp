@@ -446,13 +446,15 @@ void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
   for (size_t i = 0; i < n; ++i) {
     const auto& r = sample[i];
     py::object& rec = k->records[i];
-    if (!rec || Py_REFCNT(rec.ptr()) != 2) {  // the list's and the kept one: else it is seen
+    bool fresh = !rec || Py_REFCNT(rec.ptr()) != 2;  // held by the list and here only, or seen
+    if (fresh) {
       rec = py::list(3);
       put(list, i, rec);
     }
-    // The names seldom change: the previous text objects serve again.
-    if (!k->names[i] || i >= k->sample.size() || k->sample[i].name != r.name) k->names[i] = py::str(r.name);
-    put(rec, 0, k->names[i]);
+    // The names seldom change: the previous text objects serve again, where they already are.
+    bool renamed = !k->names[i] || i >= k->sample.size() || k->sample[i].name != r.name;
+    if (renamed) k->names[i] = py::str(r.name);
+    if (fresh || renamed) put(rec, 0, k->names[i]);
     put(rec, 1, py::int_(r.total));
     put(rec, 2, py::int_(r.busy));
   }
