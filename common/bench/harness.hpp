@@ -16,13 +16,28 @@
 
 namespace bench {
 
+inline double median(std::vector<double> s) {
+  if (s.empty()) return -1;
+  std::sort(s.begin(), s.end());
+  return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+}
+
+// "a/b" written as a factor, "2.50x".
+inline std::string ratio(double a, double b) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fx", a / b);
+  return buf;
+}
+
 class Rounds {
  public:
-  // Adds `variant` of `kase`; `run` does the work once.
-  void add(const std::string& kase, const std::string& variant, std::function<void()> run) {
+  // Adds `variant` of `kase`; `run` does the work once. `prepare`, when given, runs untimed
+  // before each turn of the variant: the state every turn of it starts from.
+  void add(const std::string& kase, const std::string& variant, std::function<void()> run,
+           std::function<void()> prepare = {}) {
     Case* c = find(kase);
     if (!c) c = &cases_.emplace_back(Case{kase, {}});
-    c->variants.push_back(Variant{variant, std::move(run), 1, {}});
+    c->variants.push_back(Variant{variant, std::move(run), std::move(prepare), 1, {}});
   }
 
   // Runs `rounds` rounds; each variant's turn in a round does its work enough times to take
@@ -30,6 +45,7 @@ class Rounds {
   void run(int rounds, double turnSeconds = 0.003) {
     for (Case& c : cases_)
       for (Variant& v : c.variants) {
+        if (v.prepare) v.prepare();
         v.run();  // warm: first imports, first catalogue searches
         while (time(v, v.batch) < turnSeconds && v.batch < (1L << 24)) v.batch *= 2;
       }
@@ -37,6 +53,7 @@ class Rounds {
       for (Case& c : cases_)
         for (size_t i = 0; i < c.variants.size(); ++i) {
           Variant& v = c.variants[(i + size_t(r)) % c.variants.size()];
+          if (v.prepare) v.prepare();
           v.seconds.push_back(time(v, v.batch) / double(v.batch));
         }
   }
@@ -46,18 +63,14 @@ class Rounds {
     for (const Case& c : cases_)
       if (c.name == kase)
         for (const Variant& v : c.variants)
-          if (v.name == variant) {
-            std::vector<double> s = v.seconds;
-            std::sort(s.begin(), s.end());
-            return s.empty() ? -1 : s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
-          }
+          if (v.name == variant) return bench::median(v.seconds);
     return -1;
   }
 
  private:
   struct Variant {
     std::string name;
-    std::function<void()> run;
+    std::function<void()> run, prepare;
     long batch;
     std::vector<double> seconds;
   };

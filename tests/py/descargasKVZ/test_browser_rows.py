@@ -1,5 +1,9 @@
 """The browser's list: row builder, list building, counters, selection feedback and scroll bars."""
 import os
+import shutil
+import subprocess
+import sys
+import textwrap
 import time
 
 import pytest
@@ -105,6 +109,24 @@ def test_file_entry_date_and_own_icon(kvz):
 def test_file_entry_odd_dates(kvz, fecha, shown):
     texts = [p.args["text"] for p in kvz.IniciaSelListEntryArchivo("T", "a1", fecha=fecha)[1:] if "text" in p.args]
     assert texts == ["T"] + ([shown] if shown else [])
+
+
+def test_date_in_other_digits_reads_as_the_interpreter_reads_it(kvz):
+    label = kvz.formateafecha(time.strptime("01-02-2024", "%d-%m-%Y"))
+    entry = kvz.IniciaSelListEntryArchivo("T", "a1", fecha="01-02-\u0662\u0660\u0662\u0664")
+    assert entry[2].args["text"] == label
+
+
+def test_list_follows_replaced_helpers(kvz, screen, monkeypatch):
+    monkeypatch.setattr(kvz, "formateafecha", lambda t: "day %d" % t.tm_mday)
+    monkeypatch.setattr(kvz, "devLikes", lambda n, sepa=" | ": "liked %r%r" % (n, sepa))
+    monkeypatch.setattr(kvz, "quitaextension", lambda name: name.upper())
+    screen.instalados = ["SKIN-A.TAR.GZ"]
+    screen.listado = [file_row(likes="5", date="03-02-2024", name="skin-a.tar.gz")]
+    screen.crealistado()
+    entry = screen["listaA"].list[0]
+    assert [p.args["text"] for p in entry[1:] if "text" in p.args] == ["Title", "day 3", "liked 5''"]
+    assert "infochfs8.png" in [picture(p) for p in entry[1:]]
 
 
 def test_entry_without_any_icon(kvz):
@@ -245,6 +267,41 @@ def test_help_line_of_other_rows(screen, id, help):
     screen.listado = [folder_row(id)]
     screen.crealistado()
     assert screen["key_help"].getText() == help
+
+
+@pytest.mark.skipif(shutil.which("strace") is None, reason="needs strace")
+def test_selection_moves_touch_no_file():
+    """Moving the selection asks the file system nothing: on entries, folders and special rows,
+    with the module's and the host's Spanish catalogues in use."""
+    code = textwrap.dedent("""
+        import os
+        import Components.Language as L
+        L.language.lang = "es_ES"
+        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
+        from StartEnigma import Session
+        s = kvz.descargasKVZ(Session())
+        s.votados = "5,"
+        s.listado = [%r, %r, %r, %r, %r]
+        s.crealistado()
+        lista = s["listaA"]
+        os.access("/selection-moves-begin", os.F_OK)
+        for i in (1, 2, 3, 4, 0, 2, 1):
+            lista.moveToIndex(i)
+        os.access("/selection-moves-end", os.F_OK)
+        print(s["key_help"].getText())
+    """ % (folder_row("-1", "<Home>", None), file_row("5", likes="15"), folder_row("7"), file_row("6", likes="0"),
+           folder_row("-3", "<Enigma2 downloads>", None)))
+    trace = "/tmp/selection.strace"
+    proc = subprocess.run(["strace", "-f", "-qq", "-e", "trace=%file,read,pread64,readv", "-o", trace,
+                           sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.startswith("Tamaño del archivo: ")     # the catalogues are in use
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    # An emulator may pass a call on twice: the moves lie between the last begin and the first end.
+    begin = max(i for i, line in enumerate(lines) if "/selection-moves-begin" in line)
+    end = next(i for i, line in enumerate(lines) if "/selection-moves-end" in line)
+    assert lines[begin + 1:end] == []
 
 
 @pytest.mark.parametrize("eninfo,modoarchivo,lista,texto", [

@@ -153,3 +153,12 @@ def test_a_sample_held_outside_never_changes(vsi, hold):
     assert mon.pollx() == [1, 40.0]
     assert repr(held) == before
     assert getattr(mon, CURR) == [["cpu", 1700, 300], ["cpu0", 550, 120]]
+
+
+def test_refilled_sample_follows_renamed_lines(vsi):
+    put_file("/proc/stat", BASE)
+    mon = vsi.velCpuUsageMonitor()
+    for names in (("cpu0", "cpu1"), ("cpu0", "cpu2"), ("cpu3", "cpu2")):   # as many lines: refilled in place
+        put_file("/proc/stat", stat("cpu  100 0 100 700 100", *("%s 50 0 50 350 50" % n for n in names)))
+        mon.pollx()
+        assert getattr(mon, CURR) == [["cpu", 1000, 200]] + [[n, 500, 100] for n in names]

@@ -157,3 +157,29 @@ TEST(Formateafecha, RefusesOutOfRangeDates) {
   bad.tm_hour = 24;
   EXPECT_EQ(formateafecha(bad, date(2024, 3, 5), "/", true, false, same), std::nullopt);
 }
+
+// The cases as the interpreter's strptime with "%d-%m-%Y" reads them.
+TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
+  struct Case { const char* text; int y, m, d, wday, yday; };
+  const Case read[] = {
+      {"01-02-2024", 2024, 2, 1, 4, 31}, {"1-2-2024", 2024, 2, 1, 4, 31}, {" 1-2-2024", 2024, 2, 1, 4, 31},
+      {"29-02-2024", 2024, 2, 29, 4, 59}, {"31-12-2023", 2023, 12, 31, 0, 364}, {"01-02-0999", 999, 2, 1, 5, 31},
+      {"15-06-2008", 2008, 6, 15, 0, 166}, {"1-01-1970", 1970, 1, 1, 4, 0},
+  };
+  for (const auto& c : read) {
+    auto got = leeFecha(c.text);
+    ASSERT_TRUE(got) << '"' << c.text << '"';
+    EXPECT_EQ(got->tm_year + 1900, c.y) << c.text;
+    EXPECT_EQ(got->tm_mon + 1, c.m) << c.text;
+    EXPECT_EQ(got->tm_mday, c.d) << c.text;
+    EXPECT_EQ(got->tm_wday, c.wday) << c.text;
+    EXPECT_EQ(got->tm_yday, c.yday) << c.text;
+    EXPECT_EQ(got->tm_hour + got->tm_min + got->tm_sec, 0) << c.text;
+  }
+  const char* refused[] = {
+      "29-02-2023", "31-04-2024", "32-01-2024", "00-01-2024", "01-00-2024", "01-13-2024", "01-02-0000",
+      "01-02-20245", "01-02-24", "+1-02-2024", "01-02-2024 ", "1 -02-2024", "01- 2-2024", "001-02-2024",
+      "  1-2-2024", "\t1-2-2024", " 0-2-2024", "01-02", "", "01-02-2024-", "0x-02-2024",
+  };
+  for (const char* text : refused) EXPECT_FALSE(leeFecha(text)) << '"' << text << '"';
+}

@@ -138,12 +138,6 @@ void translate(py::handle function, py::handle text) {
   if (!t) throw py::error_already_set();
   Py_DECREF(t);
 }
-
-std::string ratio(double a, double b) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fx", a / b);
-  return buf;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,8 +198,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> few = {"CpuUsage", "MemTotal", "MemTotalLong", "DiskAll", "Temperature"};
   for (const std::string& k : polled) {
     double f = table.median(k, "floor"), m = table.median(k, "module"), p = table.median(k, "python");
-    std::printf("%-14s %9.2f %9.2f %9.2f %14s %15s\n", k.c_str(), f * 1e6, m * 1e6, p * 1e6, ratio(m, f).c_str(),
-                ratio(p, m).c_str());
+    std::printf("%-14s %9.2f %9.2f %9.2f %14s %15s\n", k.c_str(), f * 1e6, m * 1e6, p * 1e6, bench::ratio(m, f).c_str(),
+                bench::ratio(p, m).c_str());
     if (m / f > worstFloor) worstFloor = m / f, worstFloorName = k;
     bool isFew = std::find(few.begin(), few.end(), k) != few.end();
     double& least = isFew ? fastFew : fastRest;
@@ -213,13 +207,13 @@ int main(int argc, char** argv) {
   }
   double tm = table.median("_", "module"), tp = table.median("_", "python");
   std::printf("\n`_` of one text (\"used\"): module %.2f us, the interpreter's catalogue functions %.2f us: %s\n",
-              tm * 1e6, tp * 1e6, ratio(tp, tm).c_str());
+              tm * 1e6, tp * 1e6, bench::ratio(tp, tm).c_str());
   std::printf("\ngoals:\n");
   bench::goal("every polled text costs at most 3x its floor", worstFloor <= 3,
-              "worst " + worstFloorName + " " + ratio(worstFloor, 1));
+              "worst " + worstFloorName + " " + bench::ratio(worstFloor, 1));
   bench::goal("at least 5x faster than plain Python: CpuUsage, MemTotal, MemTotalLong, DiskAll, Temperature",
-              fastFew >= 5, "least " + fastFewName + " " + ratio(fastFew, 1));
+              fastFew >= 5, "least " + fastFewName + " " + bench::ratio(fastFew, 1));
   bench::goal("never slower than plain Python: the other polled texts", fastRest >= 1,
-              "least " + fastRestName + " " + ratio(fastRest, 1));
+              "least " + fastRestName + " " + bench::ratio(fastRest, 1));
   return 0;
 }

@@ -151,13 +151,10 @@ std::string version() {
   return maquina + " - Veltro " + cversion;
 }
 
-std::string systemText() {
+// The System and Chipset texts are cached in a file: nothing when it cannot be read or written.
+std::optional<std::string> systemText() {
   const char* cache = "/tmp/oeainfo";
-  if (py::bool_(var("fileExists")(cache))) {
-    auto content = fileio::readFile(cache);
-    if (!content) throw py::value_error("cache unreadable");
-    return *content;
-  }
+  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
   py::object about = var("about");
   std::string t = "Kernel: " + text(about.attr("getKernelVersionString")()) + kBullet;
   t += "Python: " + text(about.attr("getPythonVersionString")()) + "\n";
@@ -165,32 +162,39 @@ std::string systemText() {
   std::string driversdate = vsi::driverDate(text(var("getDriverDate")()));
   t += "Drivers: " + driversdate + kBullet;
   t += "Enigma: " + vsi::imageDate(text(about.attr("getImageVersionString")()));
-  if (!fileio::replaceFile(cache, t)) throw py::value_error("cache not written");
+  if (!fileio::replaceFile(cache, t)) return std::nullopt;
   return t;
 }
 
-std::string chipsetText() {
-  const char* cache = "/tmp/oeainfoc";
-  if (py::bool_(var("fileExists")(cache))) {
-    auto content = fileio::readFile(cache);
-    if (!content) throw py::value_error("cache unreadable");
-    return *content;
+// The output of "uname -m", read back from its scratch file; nothing when any step fails.
+std::optional<std::string> machineType() {
+  py::object system;
+  try {
+    system = var("system");
+    system("uname -m >/tmp/typecpu");
+  } catch (py::error_already_set&) {
+    return std::nullopt;  // no shell to run it: the text goes on without the machine type
   }
+  auto tipo = fileio::readFile("/tmp/typecpu");
+  if (!tipo) return std::nullopt;
+  try {
+    system("rm -f /tmp/typecpu");
+  } catch (py::error_already_set&) {
+    return std::nullopt;  // the scratch file stays, and so does the text without the type
+  }
+  return tipo;
+}
+
+std::optional<std::string> chipsetText() {
+  const char* cache = "/tmp/oeainfoc";
+  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
   py::object about = var("about");
   std::string t = "CPU: " + text(about.attr("getCPUString")()) + " ";
   t += "(" + text(about.attr("getCPUSpeedString")()[py::int_(1)]) + ")";
   std::string loscores = str(about.attr("getCpuCoresString")());
   if (loscores != "0" && loscores != "1" && !loscores.empty()) t += " x " + loscores;
-  try {
-    var("system")("uname -m >/tmp/typecpu");
-    auto tipo = fileio::readFile("/tmp/typecpu");
-    if (!tipo) throw py::value_error("no machine type");
-    var("system")("rm -f /tmp/typecpu");
-    if (!tipo->empty()) t += kBullet + *tipo;
-  } catch (py::error_already_set&) {
-  } catch (py::value_error&) {
-  }
-  if (!fileio::replaceFile(cache, t)) throw py::value_error("cache not written");
+  if (auto tipo = machineType(); tipo && !tipo->empty()) t += kBullet + *tipo;
+  if (!fileio::replaceFile(cache, t)) return std::nullopt;
   return t;
 }
 
@@ -227,11 +231,12 @@ std::string timers() {
   return t;
 }
 
-std::string activeSkin() {
+// Nothing for a skin path outside the skins' folder: it names no skin.
+std::optional<std::string> activeSkin() {
   std::string path = str(var("resolveFilename")(var("SCOPE_ACTIVE_SKIN")));
   const std::string marker = "/usr/share/enigma2/";
   size_t at = path.find(marker);
-  if (at == std::string::npos) throw py::value_error("no skin folder");
+  if (at == std::string::npos) return std::nullopt;
   std::string piece = path.substr(at + marker.size());
   piece = piece.substr(0, piece.find(marker));
   std::string name;
@@ -244,19 +249,15 @@ std::string activeSkin() {
 std::string tunerInfo(py::object self) {
   const std::string blanks(23, ' ');
   try {
-    py::object src = self.attr("source");
-    auto percent = [](py::object v) {
-      PyObject* times = PyNumber_Multiply(v.ptr(), py::int_(100).ptr());
-      if (!times) throw py::error_already_set();
-      PyObject* share = PyNumber_TrueDivide(times, py::int_(65535).ptr());
-      Py_DECREF(times);
-      if (!share) throw py::error_already_set();
-      return py::str("%d %%").attr("__mod__")(py::reinterpret_steal<py::object>(share)).cast<std::string>();
-    };
-    std::string power = percent(src.attr("snr")), quality = percent(src.attr("agc"));
+    py::object src = get(self, "source");
+    auto percent = [](py::object v) { return str(py::str("%d %%").attr("__mod__")(v * py::int_(100) / py::int_(65535))); };
+    std::string power = percent(get(src, "snr"));
+    std::string quality = percent(get(src, "agc"));
     return tr("Power: ") + power + blanks + tr("Quality: ") + quality;
   } catch (py::error_already_set&) {
+    // no source, a figure missing or no number, a failing translation: both figures read 0
   } catch (py::cast_error&) {
+    // a translation with no UTF-8 form: the same
   }
   return tr("Power: ") + "0%" + blanks + tr("Quality: ") + "0%";
 }
@@ -283,7 +284,8 @@ std::string devices() {
 
 std::string cpuUsage(py::object self);
 
-std::string branch(py::object self, long type) {
+// The text of the type; nothing where a cached text cannot be read or written.
+std::optional<std::string> branch(py::object self, long type) {
   switch (type) {
     case DISKS: case DISKSLEEP: return diskAll(type);
     case FLASH: return flashLine();
@@ -307,14 +309,16 @@ std::string branch(py::object self, long type) {
 }
 
 py::object getText(py::handle self) {
-  // A source that fails leaves the element empty; the screen that shows it goes on.
   try {
     py::object type = get(self, "type");
     if (!py::isinstance<py::int_>(type)) return py::str("");
-    return py::str(branch(py::reinterpret_borrow<py::object>(self), type.cast<long>()));
+    return py::str(branch(py::reinterpret_borrow<py::object>(self), type.cast<long>()).value_or(""));
   } catch (py::error_already_set&) {
+    // a host source or a replaced probe that fails: the element stays empty, the screen goes on
   } catch (py::cast_error&) {
+    // a host value of another kind than the text needs (a type code past a long): the same
   } catch (py::builtin_exception&) {
+    // a host value that is no text where the text joins one in: the same
   }
   return py::str("");
 }
@@ -370,38 +374,51 @@ const char* const kKept = "_velCpuUsageMonitor__kept";
 
 struct KeptSample {
   vsi::CpuSample sample;
-  py::object list;                // what the attribute was set to
-  std::vector<py::object> parts;  // its records, each followed by its three values
+  py::object list;                  // what the attribute was set to
+  std::vector<py::object> records;  // its records
+  std::vector<py::object> names;    // the name each record was given
 };
 
 // The monitor's own methods, held so that a replacement is told apart by identity.
 PyObject* g_pollx = nullptr;
 PyObject* g_getCpusInfo = nullptr;
 
+// Whether `obj.method` is the monitor's own `function`: found on the class of the monitor that
+// the module made, and not covered by an attribute of the instance. Asked without making the
+// bound method that a lookup would.
+PyTypeObject* g_monitorType = nullptr;
+PyObject* g_ownWrapper[2] = {nullptr, nullptr};  // the class's entries for pollx and getCpusInfo
+
 bool ownMethod(py::handle obj, const char* method, PyObject* function) {
-  PyObject* m = PyObject_GetAttr(obj.ptr(), name(method).ptr());
-  if (!m) {
-    PyErr_Clear();  // the caller's own call of it then tells what is wrong
-    return false;
+  if (Py_TYPE(obj.ptr()) == g_monitorType) {
+    PyObject* entry = _PyType_Lookup(g_monitorType, name(method).ptr());  // borrowed
+    if (!entry || (entry != g_ownWrapper[0] && entry != g_ownWrapper[1])) return false;
+    if (PyInstanceMethod_GET_FUNCTION(entry) != function) return false;
+    auto dict = py::reinterpret_steal<py::object>(PyObject_GenericGetDict(obj.ptr(), nullptr));
+    if (!dict) throw py::error_already_set();
+    return !py::reinterpret_borrow<py::dict>(dict).contains(name(method));
   }
-  bool same = PyMethod_Check(m) && PyMethod_GET_FUNCTION(m) == function && PyMethod_GET_SELF(m) == obj.ptr();
-  Py_DECREF(m);
-  return same;
+  // The caller's own call of a method that cannot be looked up then tells what is wrong.
+  py::object m = py::getattr(obj, name(method), py::none());
+  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == function && PyMethod_GET_SELF(m.ptr()) == obj.ptr();
 }
 
 KeptSample* keptOf(py::handle self) {
-  PyObject* cap = PyObject_GetAttr(self.ptr(), name(kKept).ptr());
+  auto cap = py::reinterpret_steal<py::object>(PyObject_GetAttr(self.ptr(), name(kKept).ptr()));
   if (!cap) {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
-    PyErr_Clear();
+    PyErr_Clear();  // a monitor before its first sample keeps none yet
     return nullptr;
   }
-  auto* k = PyCapsule_IsValid(cap, kKept) ? static_cast<KeptSample*>(PyCapsule_GetPointer(cap, kKept)) : nullptr;
-  Py_DECREF(cap);  // the instance holds it
-  return k;
+  if (!PyCapsule_IsValid(cap.ptr(), kKept)) return nullptr;
+  return static_cast<KeptSample*>(PyCapsule_GetPointer(cap.ptr(), kKept));  // the instance holds it
 }
 
-py::object number(long long n) { return py::reinterpret_steal<py::object>(PyLong_FromLongLong(n)); }
+// Puts `value` at `at` of the list `l`, which takes it over, dropping what was there. The
+// interpreter's own call: pybind11's item assignment costs ten times as much, on every poll.
+void put(py::handle l, size_t at, py::object value) {
+  if (PyList_SetItem(l.ptr(), Py_ssize_t(at), value.release().ptr()) != 0) throw py::error_already_set();
+}
 
 // Keeps `sample` as the monitor's last one, in C++ and as the attribute's list. A list and
 // records that nobody but the monitor holds (`alone`) are refilled in place, which no one can
@@ -418,37 +435,49 @@ void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
     }
     set(self, kKept, py::reinterpret_steal<py::object>(cap));
   }
-  bool refill = alone && k->sample.size() == sample.size();
-  py::list list = refill ? py::list(k->list) : py::list(sample.size());
-  if (!refill) k->parts.assign(sample.size() * 4, py::object());
-  for (size_t i = 0; i < sample.size(); ++i) {
-    const auto& r = sample[i];
-    py::object* part = &k->parts[4 * i];
-    // The names seldom change: the previous text objects serve again.
-    bool sameName = i < k->sample.size() && k->sample[i].name == r.name && part[1];
-    py::object name = sameName ? part[1] : py::str(r.name);
-    py::object total = number(r.total), busy = number(r.busy);
-    bool mine = refill && Py_REFCNT(part[0].ptr()) == 2;  // the list's and this one's
-    py::object rec = mine ? part[0] : py::list(3);
-    for (auto [at, value] : {std::pair{0, &name}, {1, &total}, {2, &busy}})
-      if (PyList_SetItem(rec.ptr(), at, value->inc_ref().ptr()) != 0) throw py::error_already_set();
-    if (!mine && PyList_SetItem(list.ptr(), Py_ssize_t(i), rec.inc_ref().ptr()) != 0) throw py::error_already_set();
-    part[0] = std::move(rec), part[1] = std::move(name), part[2] = std::move(total), part[3] = std::move(busy);
+  const size_t n = sample.size();
+  bool refill = alone && k->sample.size() == n;
+  if (!refill) {
+    k->list = py::list(n);
+    k->records.assign(n, py::object());
+    k->names.assign(n, py::object());
   }
-  if (!refill) set(self, kCurrInfo, list);
+  py::handle list = k->list;
+  for (size_t i = 0; i < n; ++i) {
+    const auto& r = sample[i];
+    py::object& rec = k->records[i];
+    bool fresh = !rec || Py_REFCNT(rec.ptr()) != 2;  // held by the list and here only, or seen
+    if (fresh) {
+      rec = py::list(3);
+      put(list, i, rec);
+    }
+    // The names seldom change: the previous text objects serve again, where they already are.
+    bool renamed = !k->names[i] || i >= k->sample.size() || k->sample[i].name != r.name;
+    if (renamed) k->names[i] = py::str(r.name);
+    if (fresh || renamed) put(rec, 0, k->names[i]);
+    put(rec, 1, py::int_(r.total));
+    put(rec, 2, py::int_(r.busy));
+  }
+  if (!refill) set(self, kCurrInfo, k->list);
   k->sample = std::move(sample);
-  k->list = std::move(list);
 }
 
-// Whether the attribute still holds the kept sample, record for record.
+// Whether the attribute still holds the kept sample: the kept list, its records, and in them
+// the kept names and figures.
 bool unchanged(const KeptSample& k, py::handle attr) {
   PyObject* l = attr.ptr();
   if (l != k.list.ptr() || !PyList_CheckExact(l) || size_t(PyList_GET_SIZE(l)) != k.sample.size()) return false;
+  auto is = [](PyObject* v, long long want) {
+    if (!PyLong_CheckExact(v)) return false;
+    int overflow = 0;
+    long long got = PyLong_AsLongLongAndOverflow(v, &overflow);
+    return !overflow && got == want;
+  };
   for (size_t i = 0; i < k.sample.size(); ++i) {
     PyObject* rec = PyList_GET_ITEM(l, i);
-    if (rec != k.parts[4 * i].ptr() || PyList_GET_SIZE(rec) != 3) return false;
-    for (size_t j = 0; j < 3; ++j)
-      if (PyList_GET_ITEM(rec, j) != k.parts[4 * i + 1 + j].ptr()) return false;
+    if (rec != k.records[i].ptr() || PyList_GET_SIZE(rec) != 3 || PyList_GET_ITEM(rec, 0) != k.names[i].ptr() ||
+        !is(PyList_GET_ITEM(rec, 1), k.sample[i].total) || !is(PyList_GET_ITEM(rec, 2), k.sample[i].busy))
+      return false;
   }
   return true;
 }
@@ -482,11 +511,8 @@ py::list pollx(py::object self) {
     shares = vsi::usageShares(*prev, fromPython(currPy));
   }
   py::list out(shares.size());
-  for (size_t i = 0; i < shares.size(); ++i) {
-    PyObject* v = shares[i].raised ? PyLong_FromLong(1) : PyFloat_FromDouble(shares[i].share);
-    if (!v) throw py::error_already_set();
-    PyList_SET_ITEM(out.ptr(), i, v);
-  }
+  for (size_t i = 0; i < shares.size(); ++i)
+    put(out, i, shares[i].raised ? py::object(py::int_(1)) : py::object(py::float_(shares[i].share)));
   return out;
 }
 
@@ -525,6 +551,16 @@ std::string cpuUsage(py::object self) {
   }
   py::object pfmt = get(self, "pfmt");
   bool plain = PyUnicode_CheckExact(pfmt.ptr()) && PyUnicode_CompareWithASCIIString(pfmt.ptr(), "%3d%%") == 0;
+  // The constructor's template: entry 0 alone, as long as every entry is a plain number (a
+  // figure holds no "$", so no later marker can appear).
+  if (plain && PyUnicode_CheckExact(sfmt.ptr()) && PyUnicode_CompareWithASCIIString(sfmt.ptr(), "$0") == 0 &&
+      PyList_CheckExact(list.ptr())) {
+    Py_ssize_t n = PyList_GET_SIZE(list.ptr());
+    bool numbers = n > 0;
+    for (Py_ssize_t i = 0; numbers && i < n; ++i) numbers = defaultFigure(PyList_GET_ITEM(list.ptr(), i), nullptr);
+    std::string figure;
+    if (numbers && defaultFigure(PyList_GET_ITEM(list.ptr(), 0), &figure)) return "CPU: " + figure;
+  }
   std::string res = sfmt.cast<std::string>();
   // The list's length is asked again each time: a format may run code that changes it.
   for (size_t i = 0; i < py::len(list); ++i) {
@@ -576,10 +612,14 @@ void defineMonitor(py::module_& m) {
   ns["getCpusInfo"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(getCpusInfo.ptr()));
   ns["poll"] = method([](py::object) {}, "poll");
   ns["pollx"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(pollxFunction.ptr()));
+  g_ownWrapper[0] = py::object(ns["pollx"]).release().ptr();
+  g_ownWrapper[1] = py::object(ns["getCpusInfo"]).release().ptr();
   ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
   ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
   auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
   py::object object = py::module_::import("builtins").attr("object");
-  m.attr("velCpuUsageMonitor") = type("velCpuUsageMonitor", py::make_tuple(m.attr("Poll"), object), ns);
+  py::object cls = type("velCpuUsageMonitor", py::make_tuple(m.attr("Poll"), object), ns);
+  g_monitorType = reinterpret_cast<PyTypeObject*>(cls.inc_ref().ptr());
+  m.attr("velCpuUsageMonitor") = cls;
 }
 }  // namespace vsipy

@@ -66,15 +66,9 @@ py::handle name(const char* literal) {
   return at->second;
 }
 
-py::object get(py::handle obj, const char* attr) {
-  PyObject* r = PyObject_GetAttr(obj.ptr(), name(attr).ptr());
-  if (!r) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(r);
-}
+py::object get(py::handle obj, const char* attr) { return py::getattr(obj, name(attr)); }
 
-void set(py::handle obj, const char* attr, py::handle value) {
-  if (PyObject_SetAttr(obj.ptr(), name(attr).ptr(), value.ptr()) != 0) throw py::error_already_set();
-}
+void set(py::handle obj, const char* attr, py::handle value) { py::setattr(obj, name(attr), value); }
 
 bool own(const char* n) {
   py::object now = var(n);

@@ -30,9 +30,9 @@ std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormid
     if (!py::isinstance<py::str>(ruta)) return "";
     return diskInfo(ruta.cast<std::string>(), std::move(txtini), sleepTest);
   } catch (py::error_already_set&) {
-    return "";
+    return "";  // a sleep flag whose truth test fails: no line
   } catch (py::cast_error&) {
-    return "";
+    return "";  // a path with no UTF-8 form: no line
   }
 }
 
@@ -47,11 +47,6 @@ py::list choiceshdd() {
   return out;
 }
 
-py::object num(PyObject* result) {
-  if (!result) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(result);
-}
-
 py::object currTemp() {
   py::object sensors = get(hostModule("Components.Sensors"), "sensors");
   py::object m1 = py::float_(0.1), m2 = py::float_(0.1);
@@ -63,21 +58,24 @@ py::object currTemp() {
     py::object v = sensors.attr("getSensorValue")(i);
     if (i >= 10) throw py::index_error("no slot for an eleventh sensor");
     table[i] = v;
-    if (m1 < v) m1 = v, top = long(i);
+    if (m1 < v) {
+      m1 = v;
+      top = long(i);
+    }
   }
   for (size_t i = 0; i < n; ++i)
     if (m2 < table[i] && long(i) != top) m2 = table[i];
   if (m2.equal(py::float_(0.1))) m2 = m1;
-  return num(PyNumber_TrueDivide(num(PyNumber_Add(m1.ptr(), m2.ptr())).ptr(), py::int_(2).ptr()));
+  return (m1 + m2) / py::int_(2);
 }
 
 std::string getTempSensor() {
   try {
     return str(py::int_(var("CurrTemp")()));
   } catch (py::error_already_set&) {
-    return "";
+    return "";  // no sensor registry, or a reading that is no number: no reading
   } catch (py::cast_error&) {
-    return "";
+    return "";  // the same
   }
 }
 
@@ -108,9 +106,9 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
     if (!st) return "";
     return vsi::diskUsageText(*st, label, tr("free"));
   } catch (py::error_already_set&) {
-    return "";
+    return "";  // a disk registry that fails, or a failing translation: no line
   } catch (py::cast_error&) {
-    return "";
+    return "";  // a translation with no UTF-8 form: no line
   }
 }
 
@@ -156,9 +154,10 @@ std::string temperature() {
     try {
       return tr(word);
     } catch (py::error_already_set&) {
+      return std::nullopt;  // a failing translation fails that source alone
     } catch (py::cast_error&) {
+      return std::nullopt;  // as does one with no UTF-8 form
     }
-    return std::nullopt;
   };
   std::string cret = vsi::boxTemperature(label);
   try {
@@ -168,7 +167,9 @@ std::string temperature() {
       if (shown) cret = *shown + ": " + reading + "\xC2\xB0" "C";
     }
   } catch (py::error_already_set&) {
+    // a replaced sensor reading that fails: the thermal zone is asked next
   } catch (py::cast_error&) {
+    // a reading with no UTF-8 form: the same
   }
   // Read straight away: a thermal zone that is not there reads as nothing, like one that
   // cannot be read.

@@ -2,6 +2,7 @@
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
@@ -35,71 +36,215 @@ void listInit(py::object self, py::object list, py::object enableWrapAround) {
   content.attr("setFont")(1, var("gFont")(face, 17));
 }
 
+// A name the interpreter keeps for good: keyword and attribute names asked for on every row.
+py::handle interned(const char* name) {
+  PyObject* s = PyUnicode_InternFromString(name);
+  if (!s) throw py::error_already_set();
+  return s;
+}
+
+// Keyword names of a drawing entry, in the order the entry is given them.
+py::handle keywords(std::initializer_list<const char*> list) {
+  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(list.size()));
+  if (!t) throw py::error_already_set();
+  Py_ssize_t i = 0;
+  for (const char* n : list) PyTuple_SET_ITEM(t, i++, interned(n).ptr());
+  return t;
+}
+
+py::object call(py::handle f, PyObject* const* args, size_t positional, py::handle kwnames = {}) {
+  PyObject* r = PyObject_Vectorcall(f.ptr(), args, positional, kwnames.ptr());
+  if (!r) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(r);
+}
+
+// The module's own functions, which a list build runs directly while nobody replaced them.
+struct Own {
+  PyObject* builder = nullptr;  // strong references, kept for good
+  PyObject* quitaextension = nullptr;
+  PyObject* formateafecha = nullptr;
+  PyObject* devLikes = nullptr;
+};
+Own g_own;
+
+// What the row builder calls, looked up once per list build (or per call of the builder from
+// outside), so that a replacement made before the build takes effect in all of it.
+struct RowTools {
+  py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, formateafecha, devLikes;
+  py::object right, scale, scaleKeep;
+  std::string folder;
+  // Paths of the pictures every entry may draw: each is still loaded again for every entry.
+  py::object installedMark, likesIcon, likesBar, restBar, votedMark;
+
+  RowTools() {
+    static const struct {
+      py::handle fhd = interned("fhd"), text = interned("MultiContentEntryText"),
+                 pixmap = interned("MultiContentEntryPixmapAlphaBlend"), load = interned("LoadPixmap"),
+                 exists = interned("fileExists"), time = interned("time"), date = interned("formateafecha"),
+                 likes = interned("devLikes"), right = interned("RT_HALIGN_RIGHT"), scale = interned("BT_SCALE"),
+                 keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg");
+    } n;
+    py::module_ m = module();
+    fhd = py::getattr(m, n.fhd);
+    entryText = py::getattr(m, n.text);
+    entryPixmap = py::getattr(m, n.pixmap);
+    loadPixmap = py::getattr(m, n.load);
+    fileExists = py::getattr(m, n.exists);
+    time = py::getattr(m, n.time);
+    formateafecha = py::getattr(m, n.date);
+    devLikes = py::getattr(m, n.likes);
+    right = py::getattr(m, n.right);
+    scale = py::getattr(m, n.scale);
+    scaleKeep = py::int_(scale.cast<long>() | py::getattr(m, n.keep).cast<long>());
+    folder = text(py::getattr(m, n.folder));
+    installedMark = py::str(folder + "infochfs8.png");
+    likesIcon = py::str(folder + "vgreen-fs8.png");
+    likesBar = py::str(folder + "lver-fs8.png");
+    restBar = py::str(folder + "lroj-fs8.png");
+    votedMark = py::str(folder + "bred-fs8.png");
+  }
+};
+
+// One list entry: value, title, file count, date, icon, installed mark and likes group, each
+// drawing entry made by the host's functions with the keywords the layout gives it.
+class EntryBuilder {
+ public:
+  explicit EntryBuilder(const RowTools& t) : t_(t) {}
+
+  py::list build(py::handle texto, std::string icon, py::handle instalado, py::handle tamano, py::handle fecha,
+                 py::handle votossi, py::handle sivotado) {
+    static const py::handle plainKeys = keywords({"pos", "size", "font", "text"});
+    static const py::handle rightKeys = keywords({"pos", "size", "font", "flags", "text"});
+    static const py::handle dateKeys = keywords({"pos", "size", "font", "flags", "color", "text"});
+    static const py::handle grey = py::int_(0x999999).release();
+    const py::object zero = py::int_(0), one = py::int_(1);
+    text(texto);  // anything but a text fails to the caller
+    bool isFolder = !icon.empty() && icon[0] == 'd';
+    std::string countText;
+    py::object iconPath = py::str(t_.folder + icon + "-fs8.png");
+    if (!exists(iconPath)) {
+      icon = isFolder ? "d" : "a";
+      iconPath = py::str(t_.folder + icon + "-fs8.png");
+    }
+    if (isFolder && !tamano.is_none()) {
+      bool blankText = PyUnicode_Check(tamano.ptr()) && (py::len(tamano) == 0 || tamano.cast<std::string>() == "0");
+      if (!blankText) countText = str(tamano) + " " + tr("File(s)");
+    }
+
+    py::list entry;
+    entry.append(texto);
+    entry.append(textEntry(plainKeys, {pair(px(isFolder ? 61 : 48), titleY()), pair(655, 25), zero, shown(texto)}));
+    if (!countText.empty())
+      entry.append(textEntry(rightKeys, {pair(300, 12), pair(630, 25), one, t_.right, py::str(countText)}));
+    if (!fecha.is_none()) {
+      py::object label = dateLabel(fecha);
+      if (PyUnicode_Check(label.ptr()) && PyUnicode_GET_LENGTH(label.ptr()) > 0)
+        entry.append(textEntry(dateKeys, {pair(px(300), one), pair(630, 23), one, t_.right,
+                                          py::reinterpret_borrow<py::object>(grey), label}));
+    }
+    if (exists(iconPath)) {
+      if (isFolder)
+        entry.append(picture(pair(6, 0), pair(48, 48), iconPath, t_.scaleKeep));
+      else
+        entry.append(picture(pair(14, 10), pair(32, 32), iconPath, t_.scaleKeep));
+    }
+    if (truthy(instalado)) entry.append(picture(pair(5, 5), pair(20, 20), t_.installedMark, t_.scaleKeep));
+    long long likes = votossi.is_none() ? 0 : wholeField(votossi);
+    if (likes > 0) {
+      const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
+      entry.append(picture(pair(x, 26), pair(23, 23), t_.likesIcon, t_.scaleKeep));
+      entry.append(picture(pair(x, 23), pair(bar, 2), t_.likesBar, t_.scale));
+      entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.restBar, t_.scale));
+      entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes)}));
+      if (truthy(sivotado)) entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.votedMark, t_.scaleKeep));
+    }
+    return entry;
+  }
+
+ private:
+  // A layout value scaled by the makers' fhd.
+  py::object px(long long v) {
+    py::object n = py::int_(v);
+    PyObject* args[] = {n.ptr()};
+    return call(t_.fhd, args, 1);
+  }
+  py::object titleY() {
+    static const py::handle twelve = py::int_(12).release(), factor = py::float_(1.8).release();
+    PyObject* args[] = {twelve.ptr(), factor.ptr()};
+    return call(t_.fhd, args, 2);
+  }
+  static py::object pair(const py::object& a, const py::object& b) {
+    PyObject* t = PyTuple_Pack(2, a.ptr(), b.ptr());
+    if (!t) throw py::error_already_set();
+    // Two numbers make no cycle: left out of the collector's walks, as its first walk would.
+    if (PyLong_CheckExact(a.ptr()) && PyLong_CheckExact(b.ptr())) PyObject_GC_UnTrack(t);
+    return py::reinterpret_steal<py::object>(t);
+  }
+  py::object pair(long long a, long long b) {
+    py::object x = px(a);
+    return pair(x, px(b));
+  }
+
+  py::object textEntry(py::handle keys, std::initializer_list<py::object> values) {
+    PyObject* args[6];
+    size_t n = 0;
+    for (const auto& v : values) args[n++] = v.ptr();
+    return call(t_.entryText, args, 0, keys);
+  }
+
+  // The title as drawn: the text itself when it is short enough to be shown whole.
+  static py::object shown(py::handle texto) {
+    if (PyUnicode_CheckExact(texto.ptr()) && PyUnicode_GET_LENGTH(texto.ptr()) <= 69)
+      return py::reinterpret_borrow<py::object>(texto);
+    return py::str(kvz::acortaTitulo(texto.cast<std::string>()));
+  }
+
+  py::object picture(const py::object& pos, const py::object& size, const py::object& file, const py::object& flags) {
+    static const py::handle keys = keywords({"pos", "size", "png", "flags"});
+    PyObject* load[] = {file.ptr()};
+    py::object png = call(t_.loadPixmap, load, 1);
+    PyObject* args[] = {pos.ptr(), size.ptr(), png.ptr(), flags.ptr()};
+    return call(t_.entryPixmap, args, 0, keys);
+  }
+
+  bool exists(const py::object& file) {
+    PyObject* args[] = {file.ptr()};
+    return truthy(call(t_.fileExists, args, 1));
+  }
+
+  // The date text: formateafecha's label of the parsed date, the text as it came when it does
+  // not parse as the server writes dates.
+  py::object dateLabel(py::handle fecha) {
+    static const py::handle strptime = interned("strptime"), localtime = interned("localtime");
+    bool plain = PyUnicode_Check(fecha.ptr()) && PyUnicode_IS_ASCII(fecha.ptr());
+    if (plain && t_.formateafecha.ptr() == g_own.formateafecha) {
+      auto date = kvz::leeFecha(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
+                                                 static_cast<size_t>(PyUnicode_GET_LENGTH(fecha.ptr()))));
+      if (!date) return py::reinterpret_borrow<py::object>(fecha);
+      if (!clock_) clock_ = py::getattr(t_.time, localtime, py::none());
+      if (clock_.is_none()) return py::none();  // no clock to read: formateafecha gives no label then
+      return shortDateLabel(*date, clock_);
+    }
+    try {
+      return t_.formateafecha(py::getattr(t_.time, strptime)(fecha, "%d-%m-%Y"));
+    } catch (py::error_already_set&) {
+      return py::reinterpret_borrow<py::object>(fecha);  // a date not in the server's form is shown as it came
+    }
+  }
+
+  py::object likesLabel(long long likes) {
+    if (t_.devLikes.ptr() == g_own.devLikes) return py::str(kvz::devLikes(static_cast<long double>(likes), ""));
+    return t_.devLikes(likes, "");
+  }
+
+  const RowTools& t_;
+  py::object clock_;  // the module's time.localtime, once a date asked for it
+};
+
 py::list rowEntry(py::object texto, py::object imagen, py::object instalado, py::object tamano, py::object fecha,
                   py::object votossi, py::object /*votosno*/, py::object sivotado) {
-  std::string title = text(texto);
-  std::string icon = text(imagen);
-  std::string folder = text(var("carpetaimg"));
-  py::object fhd = var("fhd");
-  auto px = [&](long long v) { return fhd(v); };
-  auto pair = [&](long long a, long long b) { return py::make_tuple(px(a), px(b)); };
-  py::object entryText = var("MultiContentEntryText"), entryPixmap = var("MultiContentEntryPixmapAlphaBlend");
-  py::object loadPixmap = var("LoadPixmap");
-  long scale = var("BT_SCALE").cast<long>();
-  long scaleKeep = scale | var("BT_KEEP_ASPECT_RATIO").cast<long>();
-  py::object right = var("RT_HALIGN_RIGHT");
-
-  bool isFolder = !icon.empty() && icon[0] == 'd';
-  std::string countText;
-  if (!fileExists(folder + icon + "-fs8.png")) icon = isFolder ? "d" : "a";
-  if (isFolder && !tamano.is_none()) {
-    bool blankText = py::isinstance<py::str>(tamano) && (tamano.cast<std::string>() == "0" || py::len(tamano) == 0);
-    if (!blankText) countText = str(tamano) + " " + tr("File(s)");
-  }
-
-  py::list entry;
-  entry.append(texto);
-  entry.append(entryText(arg("pos") = py::make_tuple(px(isFolder ? 61 : 48), fhd(12, 1.8)), arg("size") = pair(655, 25),
-                         arg("font") = 0, arg("text") = kvz::acortaTitulo(title)));
-  if (!countText.empty())
-    entry.append(entryText(arg("pos") = pair(300, 12), arg("size") = pair(630, 25), arg("font") = 1,
-                           arg("flags") = right, arg("text") = countText));
-  if (!fecha.is_none()) {
-    py::object label = fecha;
-    try {
-      label = var("formateafecha")(var("time").attr("strptime")(fecha, "%d-%m-%Y"));
-    } catch (py::error_already_set&) {
-      // a date not in the server's form is shown as it came
-    }
-    if (py::isinstance<py::str>(label) && py::len(label) > 0)
-      entry.append(entryText(arg("pos") = py::make_tuple(px(300), 1), arg("size") = pair(630, 23), arg("font") = 1,
-                             arg("flags") = right, arg("color") = 0x999999, arg("text") = label));
-  }
-  std::string iconPath = folder + icon + "-fs8.png";
-  if (fileExists(iconPath)) {
-    bool f = isFolder;
-    entry.append(entryPixmap(arg("pos") = f ? pair(6, 0) : pair(14, 10), arg("size") = f ? pair(48, 48) : pair(32, 32),
-                             arg("png") = loadPixmap(iconPath), arg("flags") = scaleKeep));
-  }
-  if (truthy(instalado))
-    entry.append(entryPixmap(arg("pos") = pair(5, 5), arg("size") = pair(20, 20),
-                             arg("png") = loadPixmap(folder + "infochfs8.png"), arg("flags") = scaleKeep));
-  long long likes = votossi.is_none() ? 0 : wholeField(votossi);
-  if (likes > 0) {
-    const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
-    entry.append(entryPixmap(arg("pos") = pair(x, 26), arg("size") = pair(23, 23),
-                             arg("png") = loadPixmap(folder + "vgreen-fs8.png"), arg("flags") = scaleKeep));
-    entry.append(entryPixmap(arg("pos") = pair(x, 23), arg("size") = pair(bar, 2),
-                             arg("png") = loadPixmap(folder + "lver-fs8.png"), arg("flags") = scale));
-    entry.append(entryPixmap(arg("pos") = pair(x + bar, 23), arg("size") = pair(kvz::kAnchoBarra - bar + 1, 2),
-                             arg("png") = loadPixmap(folder + "lroj-fs8.png"), arg("flags") = scale));
-    entry.append(entryText(arg("pos") = pair(x + 26, 28), arg("size") = pair(100, 25), arg("font") = 1,
-                           arg("text") = var("devLikes")(likes, "")));
-    if (truthy(sivotado))
-      entry.append(entryPixmap(arg("pos") = pair(930 - 23, 26), arg("size") = pair(23, 22),
-                               arg("png") = loadPixmap(folder + "bred-fs8.png"), arg("flags") = scaleKeep));
-  }
-  return entry;
+  RowTools tools;
+  return EntryBuilder(tools).build(texto, text(imagen), instalado, tamano, fecha, votossi, sivotado);
 }
 
 // ---- the screen ----
@@ -306,24 +451,43 @@ void muevesel(py::object self) {
 }
 
 void crealistado(py::object self) {
-  py::list entries;
+  static const py::handle folderKind = interned("d");
+  RowTools tools;
+  EntryBuilder own(tools);
   py::object build = var("IniciaSelListEntryArchivo"), quita = var("quitaextension");
   std::string carpeta = str(self.attr("carpeta"));
   py::object instalados = self.attr("instalados"), votados = self.attr("votados");
+  py::object none = py::none();
+  py::list entries;
+  std::optional<CollectorPause> pause(std::in_place);
   for (py::handle row : self.attr("listado")) {
-    std::string id = str(campo::id(row));
-    if (py::object(campo::tipo(row)).equal(py::str("d"))) {
+    std::string id = str(campo::valor(row, campo::kId));
+    py::object kind = campo::valor(row, campo::kTipo);
+    int folder = PyObject_RichCompareBool(kind.ptr(), folderKind.ptr(), Py_EQ);
+    if (folder < 0) throw py::error_already_set();
+    if (folder) {
       std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
-      entries.append(build(campo::nombre(row), icon, false, campo::titulo(row), py::none(), py::none(), py::none(),
-                           py::none()));
-    } else {
-      std::string icon = "a" + campo::categoria(row);
-      bool installed = instalados.contains(quita(campo::nombre(row)));
-      bool voted = votado(votados, campo::id(row));
-      entries.append(build(campo::titulo(row), icon, installed, campo::tamano(row), campo::fecha(row),
-                           campo::likes(row), campo::votosNo(row), voted));
+      py::object nombre = campo::valor(row, campo::kNombre), count = campo::valor(row, campo::kTitulo);
+      if (build.ptr() == g_own.builder)
+        entries.append(own.build(nombre, icon, Py_False, count, none, none, none));
+      else
+        entries.append(build(nombre, icon, false, count, none, none, none, none));
+      continue;
     }
+    std::string icon = "a" + campo::categoria(row);
+    py::object nombre = campo::valor(row, campo::kNombre);
+    py::object bare = quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
+    bool installed = instalados.contains(bare);
+    bool voted = votado(votados, campo::valor(row, campo::kId));
+    py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
+               fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
+    if (build.ptr() == g_own.builder)
+      entries.append(own.build(titulo, icon, installed ? Py_True : Py_False, tamano, fecha, likes,
+                               voted ? Py_True : Py_False));
+    else
+      entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
   }
+  pause.reset();
   py::object lista = widget(self, "listaA");
   lista.attr("show")();
   lista.attr("setList")(entries);
@@ -482,6 +646,8 @@ void defineBrowserList(py::module_& m) {
   m.def("IniciaSelListEntryArchivo", &rowEntry, arg("texto"), arg("imagen") = "Otros", arg("instalado") = false,
         arg("tamano") = py::none(), arg("fecha") = py::none(), arg("votossi") = py::none(),
         arg("votosno") = py::none(), arg("sivotado") = py::none());
+  auto keep = [&](const char* name) { return py::object(m.attr(name)).release().ptr(); };
+  g_own = {keep("IniciaSelListEntryArchivo"), keep("quitaextension"), keep("formateafecha"), keep("devLikes")};
 }
 
 void defineBrowserScreen(py::module_& m) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <pybind11/pybind11.h>
 
+#include <ctime>
 #include <string>
 
 namespace kvzpy {
@@ -27,6 +28,10 @@ std::string str(py::handle value);
 // The host's file test (the module's `fileExists`, so that a caller's replacement counts).
 bool fileExists(const std::string& path);
 
+// formateafecha's short label of a date already parsed (None when it has none), with the clock
+// `localtime` read now.
+py::object shortDateLabel(const std::tm& date, py::handle localtime);
+
 // The request stamp the server takes: the local time now, in whole seconds since the epoch.
 std::string requestStamp();
 
@@ -39,6 +44,22 @@ int runShell(const std::string& line);
 long long wholeField(py::handle value);
 // A size as Humanizer takes it: a float, or an int that fits in 64 bits; anything else is 0.
 py::object sizeField(py::handle value);
+
+// A page's rows and list entries hold no cycles, yet while thousands of them are made the
+// cyclic collector would walk the whole heap again and again: it waits while one of these lives,
+// and runs as usual afterwards (unless it was off already).
+class CollectorPause {
+ public:
+  CollectorPause() : wasOn_(PyGC_Disable()) {}
+  ~CollectorPause() {
+    if (wasOn_) PyGC_Enable();
+  }
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+
+ private:
+  int wasOn_;
+};
 
 // Adds a C++ function as a method of a Python class made by the module.
 template <typename F, typename... Extra>

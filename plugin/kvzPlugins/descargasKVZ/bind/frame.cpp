@@ -132,9 +132,10 @@ std::string devLikes(py::object numero, py::object sepa) {
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
 std::optional<std::tm> toTm(py::handle t) {
-  py::sequence seq = py::reinterpret_borrow<py::sequence>(t);
-  if (py::len(seq) < 9) return std::nullopt;
-  auto item = [&](size_t i) { return py::int_(seq[i]).cast<long>(); };
+  py::object seq = py::reinterpret_steal<py::object>(PySequence_Fast(t.ptr(), "a time is a sequence"));
+  if (!seq) throw py::error_already_set();
+  if (PySequence_Fast_GET_SIZE(seq.ptr()) < 9) return std::nullopt;
+  auto item = [&](Py_ssize_t i) { return py::int_(py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(seq.ptr(), i))).cast<long>(); };
   std::tm out{};
   out.tm_year = static_cast<int>(item(0) - 1900);
   long mon = item(1), mday = item(2), yday = item(7);
@@ -168,6 +169,17 @@ py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, 
 std::string quitaextension(py::object deque) { return kvz::quitaextension(text(deque)); }
 
 }  // namespace
+
+py::object shortDateLabel(const std::tm& date, py::handle localtime) {
+  try {
+    auto now = toTm(py::reinterpret_borrow<py::object>(localtime)());
+    if (!now) return py::none();
+    auto label = kvz::formateafecha(date, *now, "/", true, false, tr);
+    return label ? py::object(py::str(*label)) : py::none();
+  } catch (py::error_already_set&) {
+    return py::none();  // a clock whose items are no numbers: no label, as formateafecha gives
+  }
+}
 
 std::string requestStamp() {
   py::object time = var("time");

@@ -14,6 +14,13 @@ enum Indice : int { kNombre, kTipo, kId, kTitulo, kTamano, kFecha, kLikes, kVoto
 // The field itself: reading gives its value, assigning replaces it in the shared row.
 inline auto de(py::handle row, Indice i) { return row[py::int_(static_cast<int>(i))]; }
 
+// The value of a field, read straight from a row that is a list as the catalogue makes them.
+inline py::object valor(py::handle row, Indice i) {
+  if (PyList_CheckExact(row.ptr()) && i < PyList_GET_SIZE(row.ptr()))
+    return py::reinterpret_borrow<py::object>(PyList_GET_ITEM(row.ptr(), i));
+  return de(row, i);
+}
+
 inline auto nombre(py::handle row) { return de(row, kNombre); }        // folder name, or the file name on the server
 inline auto tipo(py::handle row) { return de(row, kTipo); }            // "d", or "a" followed by the category id
 inline auto id(py::handle row) { return de(row, kId); }

@@ -86,6 +86,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
 
   kvz::CatalogueReply reply = kvz::parseCatalogue(text(ret));
   py::list lcarpetas, larchivos;
+  CollectorPause pause;
   for (const auto& f : reply.folders) lcarpetas.append(navigationRow(f.nombre, f.id, py::str(f.numero)));
   bool withFolder = carpeta.empty() || search;
   for (const auto& f : reply.files)  // the fields in their order: file name, kind, id, title, size, ...

@@ -165,12 +165,47 @@ long dayNumber(const std::tm& t) {
   return daysFromCivil(t.tm_year + 1900L, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday));
 }
 
+bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// A whole number of the digits in `text`, all of them ASCII digits; -1 otherwise.
+int digitsValue(std::string_view text) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return text.empty() ? -1 : n;
+}
+
 bool inRange(const std::tm& t) {
   return t.tm_mon >= 0 && t.tm_mon <= 11 && t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 &&
          t.tm_hour <= 23 && t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 61 &&
          t.tm_wday >= 0 && t.tm_wday <= 6 && t.tm_yday >= 0 && t.tm_yday <= 365;
 }
 }  // namespace
+
+std::optional<std::tm> leeFecha(std::string_view text) {
+  size_t first = text.find('-'), second = first == std::string_view::npos ? first : text.find('-', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  std::string_view d = text.substr(0, first), m = text.substr(first + 1, second - first - 1), y = text.substr(second + 1);
+  if (d.size() == 2 && d[0] == ' ') d.remove_prefix(1);  // "%d" also takes a blank and one digit
+  if (d.size() > 2 || m.size() > 2 || y.size() != 4) return std::nullopt;
+  int day = digitsValue(d), month = digitsValue(m), year = digitsValue(y);
+  if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
+  if (d.size() == 2 && d[0] == '3' && d[1] > '1') return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int last = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
+  if (day > last) return std::nullopt;
+  std::tm out{};
+  out.tm_year = year - 1900;
+  out.tm_mon = month - 1;
+  out.tm_mday = day;
+  long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  out.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+  out.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
+  out.tm_isdst = -1;
+  return out;
+}
 
 std::optional<std::string> formateafecha(const std::tm& lafecha, const std::tm& now,
                                          std::string_view sepa, bool corta, bool hora,

@@ -37,6 +37,12 @@ std::string commafy(std::string_view s);
 // Two-digit month number of an English month abbreviation (already lower-cased); "01" otherwise.
 std::string nunmes(std::string_view cmes);
 
+// A date as the server writes it, "%d-%m-%Y", read as the interpreter's strptime reads such
+// a text made of ASCII characters: the day as one or two digits or a blank and one digit, the
+// month as one or two digits, the year as four digits, and a day that exists. Nothing otherwise;
+// a text with other characters is left to the interpreter, whose digits are not only ASCII ones.
+std::optional<std::tm> leeFecha(std::string_view text);
+
 // Date label of `lafecha` against the current local time `now`; nothing when the date cannot be
 // formatted. `tr` translates the weekday and month names and "Today"/"Yesterday".
 std::optional<std::string> formateafecha(const std::tm& lafecha, const std::tm& now,
