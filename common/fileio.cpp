@@ -115,4 +115,16 @@ bool replaceFile(const std::string& path, std::string_view content) {
   return true;
 }
 
+bool writeLog(const std::string& path, std::string_view content, bool append) {
+  int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+  if (fd < 0) return false;
+  if (!writeAll(fd, content)) {
+    int why = errno;
+    ::close(fd);
+    errno = why;
+    return false;
+  }
+  return ::close(fd) == 0;
+}
+
 }  // namespace fileio

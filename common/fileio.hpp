@@ -21,4 +21,9 @@ std::optional<std::string> readFile(const std::string& path, bool& missing);
 // False when anything failed before the rename: the old file is then kept, and nothing is left.
 bool replaceFile(const std::string& path, std::string_view content);
 
+// Writes a log kept at a fixed name in place: emptied first, or appended to. A link planted at
+// the name is never followed (the open fails with ELOOP); a new file gets 0666 less the umask.
+// False when the open or a write failed, with errno telling why.
+bool writeLog(const std::string& path, std::string_view content, bool append);
+
 }  // namespace fileio

@@ -47,6 +47,18 @@ def test_download_output_is_held_aside(screen):
     assert screen["textoinfo"].getText() == "view" and not os.path.exists(LOG)
 
 
+def test_install_log_follows_no_planted_link(screen):
+    with open("/etc/victim", "w") as f:
+        f.write("precious")
+    os.symlink("/etc/victim", LOG)        # planted under the log's fixed name in /tmp
+    screen.paso, screen.pinfo_cmd = 41, "*"
+    screen["textoinfo"].setText("head\n" + P + ">>>\n***\n")
+    screen.dataAvail(b"line\n")
+    assert "   line" in screen["textoinfo"].getText()   # shown all the same
+    with open("/etc/victim") as f:
+        assert f.read() == "precious"
+
+
 def test_install_output_turns_the_progress_mark_and_is_logged(screen):
     screen.paso, screen.pinfo_cmd = 41, "*"
     screen["textoinfo"].setText("head\n" + P + ">>>\n***\n")

@@ -107,6 +107,16 @@ def test_hddDormido_listing_that_cannot_be_written(vsi):
     assert vsi.velSysInfo("HDDSleep").text == ""
 
 
+def test_hddDormido_listing_follows_no_planted_link(vsi):
+    with open("/etc/victim", "w") as f:
+        f.write("precious")
+    os.symlink("/etc/victim", "/tmp/testhdd.log")
+    with pytest.raises(OSError):
+        vsi.hddDormido()
+    with open("/etc/victim") as f:
+        assert f.read() == "precious"
+
+
 def test_hddDormido_errors_reach_the_caller(vsi, monkeypatch):
     from Components.Harddisk import harddiskmanager
     monkeypatch.setattr(harddiskmanager, "HDDCount", lambda: 1 / 0)

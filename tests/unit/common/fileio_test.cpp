@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -172,4 +173,25 @@ TEST(ReplaceFile, AFailureKeepsTheOldFileAndLeavesNothing) {
   EXPECT_EQ(get(path), "05-03-2024 17:42:09");
   EXPECT_TRUE(fs::is_empty(s.dir / "folder"));
   EXPECT_EQ(s.names(), (std::set<std::string>{"updates.txt", "folder"}));
+}
+
+TEST(WriteLog, InPlaceEmptiedOrAppendedNeverThroughALink) {
+  Scratch s;
+  std::string log = s / "dwn_install.log", victim = s / "victim";
+  ASSERT_TRUE(writeLog(log, "first\n", true));     // appending creates the log
+  ASSERT_TRUE(writeLog(log, "second\n", true));
+  EXPECT_EQ(get(log), "first\nsecond\n");
+  ASSERT_TRUE(writeLog(log, "new\n", false));      // emptied, then written
+  EXPECT_EQ(get(log), "new\n");
+
+  put(victim, "precious");
+  fs::create_symlink(victim, s / "url.log");
+  for (bool append : {true, false}) {
+    errno = 0;
+    EXPECT_FALSE(writeLog(s / "url.log", "error\n", append));
+    EXPECT_EQ(errno, ELOOP);
+  }
+  EXPECT_EQ(get(victim), "precious");
+  EXPECT_FALSE(writeLog(s.dir.string(), "x", false));   // a folder at the name
+  EXPECT_EQ(errno, EISDIR);
 }

@@ -1,9 +1,4 @@
 // Module functions of the converter: memory, disk, temperature and network probes.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "../core/probes.hpp"
 #include "common.hpp"
 
@@ -130,17 +125,7 @@ std::string hddSleep() {
   }
   // Created or emptied, then written; nothing reads it back.
   const char* log = "/tmp/testhdd.log";
-  int fd;
-  do fd = ::open(log, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  bool done = fd >= 0;
-  for (size_t at = 0; done && at < cad.size();) {
-    ssize_t n = ::write(fd, cad.data() + at, cad.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    done = n > 0;
-    if (done) at += size_t(n);
-  }
-  if (fd >= 0 && ::close(fd) != 0) done = false;
+  bool done = fileio::writeLog(log, cad, false);
   if (!done) {
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, log);
     throw py::error_already_set();

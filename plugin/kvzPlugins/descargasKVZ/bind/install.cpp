@@ -2,7 +2,6 @@
 // step timer, the console callbacks and the return from the log view. The steps decide in the
 // core; here their questions and commands meet the screen, its attributes and the receiver.
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "fileio.hpp"
@@ -77,8 +76,7 @@ class ScreenIo final : public kvz::InstallIo {
     return rc.is_none() || rc.cast<long long>() == 0;
   }
   void writeLog(const std::string& t, bool append) override {
-    std::ofstream log(kvz::kInstallLog, (append ? std::ios::app : std::ios::trunc) | std::ios::binary);
-    if (log) log << t;  // a log that cannot be written is skipped
+    fileio::writeLog(kvz::kInstallLog, t, append);  // a log that cannot be written is skipped
   }
 
   std::string view() override { return logText(self_); }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 #include "fileio.hpp"
@@ -122,7 +121,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
 
 void storeUpdateText(const std::string& texto) {
   if (fileio::replaceFile(kLastUpdatesFile, texto)) return;
-  std::ofstream(kUrlLog, std::ios::app) << "error\n";
+  fileio::writeLog(kUrlLog, "error\n", true);
   var("wlog")("lastupdates.txt no guardado (Error)");
 }
 
