@@ -223,14 +223,9 @@ def marked(pairs):
 
 def picture_box(pixmap, style):
     """A decoded picture as a box holding its file name and size."""
-    name, (w, h) = os.path.basename(pixmap.path), (pixmap.size().width(), pixmap.size().height())
+    name, (w, h) = os.path.basename(pixmap.path), pixmap.source_size
     about = []
     try:
-        with open(pixmap.path, "rb") as f:
-            head = f.read(65536)
-            found = enigma._picture_size(head)
-            if found:
-                w, h = found[1], found[2]
         about.append("%d bytes" % os.path.getsize(pixmap.path))
     except OSError:
         pass

@@ -115,9 +115,8 @@ inline std::string machine() {
   return model + ", " + std::to_string(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))) + " processors, Linux " + host;
 }
 
-// Prints "met" or "MISSED" after a goal's line; gives whether it was met.
-inline bool goal(const std::string& what, bool met, const std::string& detail) {
+// Prints "met" or "MISSED" after a goal's line.
+inline void goal(const std::string& what, bool met, const std::string& detail) {
   std::printf("  %-92s %s (%s)\n", what.c_str(), met ? "met" : "MISSED", detail.c_str());
-  return met;
 }
 }  // namespace bench

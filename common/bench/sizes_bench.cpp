@@ -17,12 +17,6 @@ namespace {
 
 constexpr std::uintmax_t kLimit = 600 * 1024;
 
-// A folder of the caller's /tmp is reached through the sandbox's view of it.
-std::string inSandbox(std::string path) {
-  if (path.rfind("/tmp/", 0) == 0 && fs::exists("/mnt/sandbox/outer-tmp")) path = "/mnt/sandbox/outer-tmp/" + path.substr(5);
-  return path;
-}
-
 std::vector<fs::path> modules(const fs::path& stage) {
   std::vector<fs::path> out;
   for (const auto& e : fs::recursive_directory_iterator(stage))
@@ -31,22 +25,20 @@ std::vector<fs::path> modules(const fs::path& stage) {
   return out;
 }
 
-bool report(const std::string& build, const fs::path& stage) {
-  bool all = true;
+void report(const std::string& build, const fs::path& stage) {
   for (const fs::path& m : modules(stage)) {
     std::uintmax_t size = fs::file_size(m);
     char detail[64];
     std::snprintf(detail, sizeof detail, "%ju bytes, %.0f KiB", size, size / 1024.0);
     std::string name = (m.parent_path().filename() / m.filename()).string();
-    all = bench::goal(name + " (" + build + "), stripped: at most 600 KiB", size <= kLimit, detail) && all;
+    bench::goal(name + " (" + build + "), stripped: at most 600 KiB", size <= kLimit, detail);
   }
-  return all;
 }
 }  // namespace
 
 int main() {
   const char* root = std::getenv("BUILD_ROOT");
-  fs::path top = inSandbox(root ? root : "build");
+  fs::path top = root ? root : "build";   // the sandbox gives the build folder as reached inside
   utsname u{};
   ::uname(&u);
   std::printf("receiver modules as shipped, from %s\n\ngoals:\n", top.c_str());

@@ -199,10 +199,11 @@ class gRGB:
 
 
 class gPixmap:
-    """A decoded picture: its file, its format and its size in pixels."""
+    """A decoded picture: its file, its format, its size in pixels as scaled for its widget and
+    `source_size`, the (width, height) the file itself gives."""
 
-    def __init__(self, path, kind, width, height):
-        self.path, self.kind = path, kind
+    def __init__(self, path, kind, width, height, source_size):
+        self.path, self.kind, self.source_size = path, kind, source_size
         self._size = eSize(width, height)
 
     def size(self):
@@ -298,7 +299,7 @@ class ePicLoad:
             if para is not None and para[0] > 0 and para[1] > 0 and w > 0 and h > 0:
                 factor = min(para[0] / w, para[1] / h)
                 w, h = max(1, round(w * factor)), max(1, round(h * factor))
-            self._data = gPixmap(path, kind, w, h)
+            self._data = gPixmap(path, kind, w, h, found[1:])
         info = "%s\n%d\n%d" % (path, found[1], found[2]) if found else ""
         _call_back(self.PictureData, info, what="picture decoded")
 
