@@ -112,26 +112,26 @@ std::string diskAll(long type) {
   return t;
 }
 
-// The memory pair (free, total) in kB as getMemoria gives it, or nothing without one.
-std::optional<std::pair<long long, long long>> memoryPair() {
+// The figures of the memory pair (free, total) in kB as getMemoria gives it; nothing without
+// a pair, or for figures no reading can give.
+std::optional<vsi::MemoryFigures> memoryFigures() {
   if (own("getMemoria")) {
     vsi::Memory mem = vsi::readMeminfo();
     if (mem.kind != vsi::Memory::Pair) return std::nullopt;
-    return std::make_pair(mem.freeKb, mem.totalKb);
+    return vsi::memoryFigures(mem.freeKb, mem.totalKb);
   }
   py::object mem = var("getMemoria")();
   if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
   try {
-    return std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+    auto kb = std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+    return vsi::memoryFigures(kb.first, kb.second);
   } catch (py::cast_error&) {
     return std::nullopt;  // figures beyond 64 bits, or no whole numbers
   }
 }
 
 std::string memory(long type) {
-  auto pair = memoryPair();
-  // No reading, or figures no reading can give, leave nothing to show.
-  auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+  auto f = memoryFigures();
   if (!f) return "";
   if (type == MEMTOTAL)
     return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
@@ -326,8 +326,7 @@ py::object getText(py::handle self) {
 py::object getValue(py::handle self) {
   long type = get(self, "type").cast<long>();
   if (type == MEMTOTAL) {
-    auto pair = memoryPair();
-    auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+    auto f = memoryFigures();
     if (!f) return py::float_(0.0);
     return py::float_(double(f->gaugeShare * 10000) / 100.0);
   }
