@@ -1,7 +1,6 @@
 // The converter class and its processor-usage monitor.
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <optional>
 
 #include "../core/probes.hpp"
