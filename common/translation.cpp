@@ -1,9 +1,49 @@
 #include "translation.hpp"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace translation {
 namespace {
+
+class Translator {
+ public:
+  // `gettext` is the interpreter's message-catalogue module; `domain` the module's own.
+  Translator(py::object gettext, const char* domain);
+
+  // The module's `_`. The catalogues are searched again only when the language environment
+  // or a domain's binding changed since the last search, never on every lookup: a catalogue
+  // file that appears or goes while both stay is seen at the next change of either. What a
+  // search finds is the interpreter's own parsed catalogue, kept by file path, so languages
+  // that find the same file share it.
+  py::object translate(py::handle txt);
+
+ private:
+  struct Catalogue {
+    py::object messages;  // the interpreter's own dictionary of the catalogue
+    py::object plural;    // the plural key the interpreter also tries for a text; None if none
+  };
+  struct Domain {
+    py::object name;
+    py::object folder;  // the binding the search ran with
+    bool searched = false;
+    std::vector<Catalogue> chain;  // first catalogue first, then its fallbacks
+    py::object other;   // a translation of a kind not read here: asked through its gettext
+  };
+
+  bool languageChanged();
+  Domain& current(Domain& d, py::handle name);
+  void search(Domain& d);
+  py::object lookup(Domain& d, py::handle txt);
+  bool pluralFallback();
+
+  py::object gettext_;
+  Domain own_, fallback_;
+  std::string language_;  // the environment the last search followed
+  std::string scratch_;
+  int pluralFallback_ = -1;
+};
 
 // The variables the interpreter's catalogue search takes the languages from.
 const char* const kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
@@ -31,7 +71,6 @@ struct Defined {
   Translator* translator = nullptr;
 };
 Defined g_defined;  // one module per extension file
-}  // namespace
 
 Translator::Translator(py::object gettext, const char* domain) : gettext_(std::move(gettext)) {
   own_.name = py::str(domain);
@@ -141,12 +180,13 @@ py::object Translator::translate(py::handle txt) {
   return lookup(current(fallback_, domain), txt);
 }
 
-Translator& define(py::module_ m, const char* domain) {
+}  // namespace
+
+void define(py::module_ m, const char* domain) {
   auto* tr = new Translator(m.attr("gettext"), domain);  // lives as long as the process
   m.def("_", [tr](py::object txt) { return tr->translate(txt); }, py::arg("txt"));
   g_defined.function = py::object(m.attr("_")).release().ptr();
   g_defined.translator = tr;
-  return *tr;
 }
 
 py::object viaModule(py::module_ m, py::handle txt) {

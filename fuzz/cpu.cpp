@@ -16,8 +16,7 @@ void checkSample(const std::string& text, const vsi::CpuSample& sample) {
   if (cut == std::string::npos) return;
   auto head = vsi::parseCpuSample(text.substr(0, cut));
   FUZZ_CHECK(head.size() <= sample.size());
-  for (size_t i = 0; i < head.size() && i < sample.size(); ++i)
-    FUZZ_CHECK(head[i].name == sample[i].name && head[i].total == sample[i].total && head[i].busy == sample[i].busy);
+  for (size_t i = 0; i < head.size() && i < sample.size(); ++i) FUZZ_CHECK(head[i] == sample[i]);
 }
 }  // namespace
 

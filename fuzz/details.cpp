@@ -1,7 +1,5 @@
 // The details reply: its fields, the details text, and the preview picture whose name comes
 // from the server and reaches the shell.
-#include <algorithm>
-
 #include "check.hpp"
 #include "kvz.hpp"
 #include "details.hpp"

@@ -1,11 +1,13 @@
 // Helpers of the downloads module's targets.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check.hpp"
 #include "server.hpp"
+#include "text.hpp"
 
 namespace fuzz {
 
@@ -21,6 +23,11 @@ inline void checkWholeNumber(std::string_view text) {
   if (!kvz::wholeNumber(text)) return;
   FUZZ_CHECK(text.find_first_not_of(" \t\n\r\f\v+-0123456789") == text.npos);
   FUZZ_CHECK(text.find_first_of("0123456789") != text.npos);
+}
+
+// A reply's text as it reaches the module: UTF-8 as it came, else decoded from windows-1252.
+inline std::optional<std::string> received(std::string_view input) {
+  return kvz::validUtf8(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
 }
 
 }  // namespace fuzz

@@ -2,12 +2,6 @@
 #include "check.hpp"
 #include "probes.hpp"
 
-namespace {
-bool same(const vsi::Memory& a, const vsi::Memory& b) {
-  return a.kind == b.kind && a.freeKb == b.freeKb && a.totalKb == b.totalKb;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(fuzz::bytes(data, size));
   vsi::Memory m = vsi::parseMeminfo(text);
@@ -18,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::has(text, "MemTotal:")) FUZZ_CHECK(m.kind != vsi::Memory::Pair);
   // The last line of the file is never looked at, whatever it says.
   vsi::Memory plain = vsi::parseMeminfo(text + "\nX");
-  FUZZ_CHECK(same(plain, vsi::parseMeminfo(text + "\nMemTotal: 9 kB")));
-  FUZZ_CHECK(same(plain, vsi::parseMeminfo(text + "\nMemTotal: x")));
+  FUZZ_CHECK(plain == vsi::parseMeminfo(text + "\nMemTotal: 9 kB"));
+  FUZZ_CHECK(plain == vsi::parseMeminfo(text + "\nMemTotal: x"));
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "check.hpp"
+#include "kvz.hpp"
 #include "slides.hpp"
 #include "text.hpp"
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::bytes(data, size);
   kvz::buildSlides(input, "H");  // whatever the bytes, nothing breaks
   // The update text as the server's reply gives it: decoded from windows-1252.
-  auto decoded = kvz::validUtf8(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
+  auto decoded = fuzz::received(input);
   if (!decoded) return 0;
   const std::string& text = *decoded;
 

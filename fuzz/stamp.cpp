@@ -26,6 +26,9 @@ bool realDate(const Fields& f) {
   return back.tm_mday == f.day && back.tm_mon == f.month - 1 && back.tm_year == f.year - 1900;
 }
 
+// Whether the fields are a real date and a time of day the stamp takes (seconds up to 61).
+bool realStamp(const Fields& f) { return realDate(f) && f.hour <= 23 && f.minute <= 59 && f.second <= 61; }
+
 std::string stampText(const Fields& f) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", f.day, f.month, f.year, f.hour, f.minute,
@@ -61,16 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%n", &f.day, &f.month, &f.year, &f.hour, &f.minute,
                            &f.second, &end) == 6 &&
                end == int(text.size()));
-    FUZZ_CHECK(realDate(f) && f.hour <= 23 && f.minute <= 59 && f.second <= 61);
+    FUZZ_CHECK(realStamp(f));
     checkAccepted(f, *got);
   }
   // Six numbers of the input as a stamp in the stored form: read exactly when the date exists.
   if (size >= 7) {
     Fields f{data[0] % 34, data[1] % 15, (data[2] << 8 | data[3]) % 10000, data[4] % 26, data[5] % 62,
              data[6] % 64};
-    bool valid = realDate(f) && f.hour <= 23 && f.minute <= 59 && f.second <= 61;
     auto got = kvz::parseStamp(stampText(f));
-    FUZZ_CHECK(got.has_value() == valid);
+    FUZZ_CHECK(got.has_value() == realStamp(f));
     if (got) checkAccepted(f, *got);
   }
   return 0;

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "check.hpp"
+#include "kvz.hpp"
 #include "server.hpp"
 #include "text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::bytes(data, size);
   // Replies reach the module decoded from windows-1252, the files as valid UTF-8.
-  auto decoded = kvz::validUtf8(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
+  auto decoded = fuzz::received(input);
   if (!decoded) return 0;
   const std::string& text = *decoded;
 

@@ -1,7 +1,6 @@
 // The converter class and its processor-usage monitor.
 #include <pybind11/stl.h>
 
-#include <cstdio>
 #include <optional>
 
 #include "../core/probes.hpp"
@@ -112,26 +111,26 @@ std::string diskAll(long type) {
   return t;
 }
 
-// The memory pair (free, total) in kB as getMemoria gives it, or nothing without one.
-std::optional<std::pair<long long, long long>> memoryPair() {
+// The figures of the memory pair (free, total) in kB as getMemoria gives it; nothing without
+// a pair, or for figures no reading can give.
+std::optional<vsi::MemoryFigures> memoryFigures() {
   if (own("getMemoria")) {
     vsi::Memory mem = vsi::readMeminfo();
     if (mem.kind != vsi::Memory::Pair) return std::nullopt;
-    return std::make_pair(mem.freeKb, mem.totalKb);
+    return vsi::memoryFigures(mem.freeKb, mem.totalKb);
   }
   py::object mem = var("getMemoria")();
   if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
   try {
-    return std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+    auto kb = std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
+    return vsi::memoryFigures(kb.first, kb.second);
   } catch (py::cast_error&) {
     return std::nullopt;  // figures beyond 64 bits, or no whole numbers
   }
 }
 
 std::string memory(long type) {
-  auto pair = memoryPair();
-  // No reading, or figures no reading can give, leave nothing to show.
-  auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+  auto f = memoryFigures();
   if (!f) return "";
   if (type == MEMTOTAL)
     return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
@@ -326,8 +325,7 @@ py::object getText(py::handle self) {
 py::object getValue(py::handle self) {
   long type = get(self, "type").cast<long>();
   if (type == MEMTOTAL) {
-    auto pair = memoryPair();
-    auto f = pair ? vsi::memoryFigures(pair->first, pair->second) : std::nullopt;
+    auto f = memoryFigures();
     if (!f) return py::float_(0.0);
     return py::float_(double(f->gaugeShare * 10000) / 100.0);
   }
@@ -379,28 +377,26 @@ struct KeptSample {
   std::vector<py::object> names;    // the name each record was given
 };
 
-// The monitor's own methods, held so that a replacement is told apart by identity.
-PyObject* g_pollx = nullptr;
-PyObject* g_getCpusInfo = nullptr;
-
-// Whether `obj.method` is the monitor's own `function`: found on the class of the monitor that
-// the module made, and not covered by an attribute of the instance. Asked without making the
-// bound method that a lookup would.
+// The monitor class the module made, and its own entries for pollx and getCpusInfo, held so
+// that a replacement is told apart by identity.
 PyTypeObject* g_monitorType = nullptr;
-PyObject* g_ownWrapper[2] = {nullptr, nullptr};  // the class's entries for pollx and getCpusInfo
+PyObject* g_ownPollx = nullptr;
+PyObject* g_ownGetCpusInfo = nullptr;
 
-bool ownMethod(py::handle obj, const char* method, PyObject* function) {
+// Whether `obj.method` is the monitor's own one, the class's entry `own`: found on the class of
+// the monitor that the module made, and not covered by an attribute of the instance. Asked
+// without making the bound method that a lookup would.
+bool ownMethod(py::handle obj, const char* method, PyObject* own) {
   if (Py_TYPE(obj.ptr()) == g_monitorType) {
-    PyObject* entry = _PyType_Lookup(g_monitorType, name(method).ptr());  // borrowed
-    if (!entry || (entry != g_ownWrapper[0] && entry != g_ownWrapper[1])) return false;
-    if (PyInstanceMethod_GET_FUNCTION(entry) != function) return false;
+    if (_PyType_Lookup(g_monitorType, name(method).ptr()) != own) return false;
     auto dict = py::reinterpret_steal<py::object>(PyObject_GenericGetDict(obj.ptr(), nullptr));
     if (!dict) throw py::error_already_set();
     return !py::reinterpret_borrow<py::dict>(dict).contains(name(method));
   }
   // The caller's own call of a method that cannot be looked up then tells what is wrong.
   py::object m = py::getattr(obj, name(method), py::none());
-  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == function && PyMethod_GET_SELF(m.ptr()) == obj.ptr();
+  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == PyInstanceMethod_GET_FUNCTION(own) &&
+         PyMethod_GET_SELF(m.ptr()) == obj.ptr();
 }
 
 KeptSample* keptOf(py::handle self) {
@@ -484,7 +480,7 @@ bool unchanged(const KeptSample& k, py::handle attr) {
 
 void monitorInit(py::object self) {
   call(var("Poll"), "__init__", self);
-  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self), false);
+  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self), false);
   else set(self, kCurrInfo, call(self, "getCpusInfo"));
   set(self, "poll_interval", py::int_(90000));
 }
@@ -499,7 +495,7 @@ py::list pollx(py::object self) {
   if (kept) prev = &k->sample;
   else fromAttr = fromPython(attr);
   std::vector<vsi::Usage> shares;
-  if (ownMethod(self, "getCpusInfo", g_getCpusInfo)) {
+  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) {
     vsi::CpuSample curr = vsi::readCpuSample();
     shares = vsi::usageShares(*prev, curr);
     // Held by the instance, the kept sample and `attr` only: nobody else can see a refill.
@@ -541,7 +537,7 @@ bool defaultFigure(py::handle entry, std::string* out) {
 
 std::string cpuUsage(py::object self) {
   py::object monitor = get(self, "cpuUsageMonitorVEL");
-  py::list list = ownMethod(monitor, "pollx", g_pollx) ? pollx(monitor) : py::list(call(monitor, "pollx"));
+  py::list list = ownMethod(monitor, "pollx", g_ownPollx) ? pollx(monitor) : py::list(call(monitor, "pollx"));
   set(self, "percentlist", list);
   py::str sfmt = get(self, "sfmt");
   if (py::len(list) == 0) {
@@ -605,15 +601,11 @@ void defineMonitor(py::module_& m) {
   ns["__init__"] = method(&monitorInit, "init");
   ns["getCpusCount"] = method([](py::object self) { return long(py::len(py::getattr(self, kCurrInfo))) - 1; },
                               "getCpusCount");
-  py::cpp_function getCpusInfo([](py::object) { return toPython(vsi::readCpuSample()); }, py::name("getCpusInfo"));
-  py::cpp_function pollxFunction(&pollx, py::name("pollx"));
-  g_getCpusInfo = py::object(getCpusInfo).release().ptr();
-  g_pollx = py::object(pollxFunction).release().ptr();
-  ns["getCpusInfo"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(getCpusInfo.ptr()));
+  ns["getCpusInfo"] = method([](py::object) { return toPython(vsi::readCpuSample()); }, "getCpusInfo");
   ns["poll"] = method([](py::object) {}, "poll");
-  ns["pollx"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(pollxFunction.ptr()));
-  g_ownWrapper[0] = py::object(ns["pollx"]).release().ptr();
-  g_ownWrapper[1] = py::object(ns["getCpusInfo"]).release().ptr();
+  ns["pollx"] = method(&pollx, "pollx");
+  g_ownPollx = py::object(ns["pollx"]).release().ptr();
+  g_ownGetCpusInfo = py::object(ns["getCpusInfo"]).release().ptr();
   ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
   ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
   auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));

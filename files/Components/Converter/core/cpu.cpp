@@ -22,8 +22,8 @@ std::optional<long long> counter(std::string_view line, size_t& i) {
 }
 
 // The "cpu" lines of `stat` up to the first other line after them, or to the end of the text.
-// Gives where that other line begins (npos when the text ended first).
-size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
+// Gives where that other line, or a bad processor line, begins (npos when the text ended first).
+size_t parseLines(std::string_view stat, CpuSample& sample) {
   size_t at = 0;
   while (at < stat.size()) {
     bool cpu = stat.compare(at, 3, "cpu") == 0;
@@ -44,17 +44,11 @@ size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
         auto n = counter(line, i);
         // Counters the kernel never writes (negative ones, or a sum beyond 64 bits) end the
         // reading like a bad word. What passes keeps 0 <= busy <= total, so differences fit.
-        if (!n || *n < 0 || __builtin_add_overflow(r.total, *n, &r.total)) {
-          bad = true;
-          return std::string_view::npos;
-        }
+        if (!n || *n < 0 || __builtin_add_overflow(r.total, *n, &r.total)) return at;
         if (count < 5) columns[count] = *n;
         ++count;
       }
-      if (count < 5) {  // no idle or I/O-wait column
-        bad = true;
-        return std::string_view::npos;
-      }
+      if (count < 5) return at;  // no idle or I/O-wait column
       r.busy = r.total - columns[3] - columns[4];
       sample.push_back(std::move(r));
     }
@@ -68,8 +62,7 @@ size_t parseLines(std::string_view stat, CpuSample& sample, bool& bad) {
 CpuSample parseCpuSample(std::string_view stat) {
   CpuSample sample;
   sample.reserve(16);
-  bool bad = false;
-  parseLines(stat, sample, bad);
+  parseLines(stat, sample);
   return sample;
 }
 
@@ -97,12 +90,11 @@ CpuSample readCpuSample(const std::string& path) {
       more.append(buf, size_t(n));
       text = more;
     }
-    // Done once a whole line that is no processor line follows the processor lines.
+    // Done once a whole line that is no processor line follows the processor lines, or once a
+    // bad line ends the reading.
     if (size_t last = text.rfind('\n'); last != std::string_view::npos) {
       sample.clear();
-      bool bad = false;
-      size_t rest = parseLines(text.substr(0, last + 1), sample, bad);
-      if (bad || rest != std::string_view::npos) {
+      if (parseLines(text.substr(0, last + 1), sample) != std::string_view::npos) {
         ::close(fd);
         return sample;
       }

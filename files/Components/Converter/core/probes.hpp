@@ -17,6 +17,7 @@ struct CpuRecord {
   std::string name;
   long long total = 0;
   long long busy = 0;  // total without idle and I/O wait
+  bool operator==(const CpuRecord&) const = default;
 };
 using CpuSample = std::vector<CpuRecord>;
 
@@ -38,6 +39,7 @@ struct Memory {
   enum Kind { Pair, NoTotal, Error } kind = Error;
   long long freeKb = 0;
   long long totalKb = 0;
+  bool operator==(const Memory&) const = default;
 };
 Memory parseMeminfo(std::string_view meminfo);
 Memory readMeminfo(const std::string& path = "/proc/meminfo");

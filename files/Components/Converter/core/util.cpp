@@ -2,19 +2,6 @@
 
 namespace vsi {
 
-std::vector<std::string> splitWords(const std::string& s) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && isBlank(s[i])) ++i;
-    size_t j = i;
-    while (j < s.size() && !isBlank(s[j])) ++j;
-    if (j > i) words.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
 std::optional<long long> parseWhole(std::string_view s) {
   size_t i = 0, j = s.size();
   while (i < j && isBlank(s[i])) ++i;

@@ -2,10 +2,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vsi {
-std::vector<std::string> splitWords(const std::string& s);
 // A decimal whole number with blanks around it and an optional sign, as the host's own
 // readers accept it.
 std::optional<long long> parseWhole(std::string_view s);
