@@ -1,13 +1,11 @@
 // The catalogue browser: its list widget and row builder, the screen class with its
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"

@@ -6,8 +6,6 @@
 
 #include "fileio.hpp"
 #include "../core/install.hpp"
-#include "../core/server.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"

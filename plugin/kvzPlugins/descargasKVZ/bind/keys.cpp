@@ -1,14 +1,10 @@
 // The browser's keys: the handlers of every bound key in the three screen states, the OK
 // dispatcher, the options menu with search and sort order, "Like" votes, the news and details
 // openers and the shortcuts to the host's software-manager screens.
-#include <climits>
 #include <string>
-#include <vector>
 
 #include "fileio.hpp"
 #include "../core/browser.hpp"
-#include "../core/stamp.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
