@@ -532,7 +532,7 @@ void showErrorPage(py::object self) {
   show(self, {"listaA", "img_fondo"});
   py::list rows;
   rows.append(navigationRow("<" + tr("Retry") + ">", "retry"));
-  rows.append(navigationRow("<" + noOpenPli(tr("openPLI downloads")) + ">", "-3"));
+  rows.append(hostDownloadsRow());
   self.attr("listado") = rows;
   setText(self, "modo", " " + error);
   self.attr("num_archivos") = 0;

@@ -52,6 +52,8 @@ namespace kvzpy {
 
 // A row of the navigation kind ("d"), with nothing in the fields after the file count.
 py::list navigationRow(const std::string& name, const std::string& id, py::object count = py::none());
+// The navigation row to the host's own download screens.
+py::list hostDownloadsRow();
 
 // The row of the page on screen that the list has selected, or None when the selection holds no
 // row (an empty page, an index out of the page).

@@ -38,7 +38,6 @@ std::string withEnigma2(const std::string& s) { return kvz::noOpenPli(tr(s)); }
 py::list homeRow() { return navigationRow("<" + tr("Home") + ">", "-1"); }
 py::list backRow() { return navigationRow("<" + tr("Back") + ">", "0"); }
 py::list categoriesRow() { return navigationRow("<" + tr("Categories") + ">", "-2"); }
-py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
 
 py::list hostDownloadsPage() {
   py::list rows = listOf({homeRow(),
@@ -255,6 +254,8 @@ py::list navigationRow(const std::string& name, const std::string& id, py::objec
   py::object none = py::none();
   return listOf({py::str(name), py::str("d"), py::str(id), count, none, none, none, none, none});
 }
+
+py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
 
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 
