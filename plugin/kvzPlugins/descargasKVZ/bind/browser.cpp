@@ -562,7 +562,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     py::object start = self.attr("categoria_ini");
     self.attr("categoria_ini") = py::none();
     self.attr("buildList")();
-    self.attr("lugar") = "<" + tr("Categories") + ">";
+    self.attr("lugar") = categoriesLabel();
     self.attr("buildList")(start, self.attr("categoria_ini_nombre"));
     return;
   }
@@ -575,7 +575,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
   self.attr("bloqueado") = false;
   setText(self, "key_help", tr(" "));
 
-  std::string marca = tr("Search of") + " [";
+  std::string marca = searchMark();
   std::string lugar = kvz::nuevoLugar(carp, tit, text(self.attr("lugar")), marca);
   self.attr("lugar") = lugar;
   py::object page = var("devUrlContenido")(carpeta, arg("nombretit") = lugar, arg("siforzar") = forzar);
@@ -613,7 +613,7 @@ void exitScreen(py::object self) {
     return;
   }
   py::object wlog = var("wlog");
-  if (str(var("config").attr("misc").attr("morvaupdates").attr("value")) == "0") {
+  if (morvaupdates() == "0") {
     wlog("Iniciado log. Chequeo de updates desactivado.");
   } else {
     try {

@@ -34,6 +34,11 @@ py::object shortDateLabel(const std::tm& date, py::handle localtime);
 
 // The request stamp the server takes: the local time now, in whole seconds since the epoch.
 std::string requestStamp();
+// The module's time.time() now, in whole seconds.
+long long nowSeconds();
+
+// The update check setting, read now: "0" off, "1" with the notification window, "2" icon only.
+std::string morvaupdates();
 
 // A shell command line run to its end, with the interpreter free meanwhile (wget may be talking
 // to a server of this very process); its exit status.

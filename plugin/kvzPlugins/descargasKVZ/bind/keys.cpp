@@ -22,9 +22,6 @@ void leaveLog(py::handle self) { self.attr("desins")(); }
 
 using kvz::noOpenPli;
 
-std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
-std::string searchMark() { return tr("Search of") + " ["; }
-
 py::object msgType(const char* name) { return var("MessageBox").attr(name); }
 
 // A box opened over the browser; `title` is set on it when given.
@@ -305,7 +302,7 @@ void keyMenu(py::object self) {
   add(tr("Go to") + " " + tr("Categories") + " ", "-2", "3");
   if (!self.attr("categoria_ini2").is_none())
     add(tr("Go to") + " " +
-            kvz::formateatitulo("<" + tr("Categories") + ">/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
+            kvz::formateatitulo(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
         "catini", "4");
   sep();
   if (files) {
@@ -367,7 +364,7 @@ void nuevaBcb(py::object self, py::object ernombre) {
   if (ernombre.is_none() || !py::isinstance<py::str>(ernombre) || py::len(ernombre) == 0) return;
   self.attr("busqueda") = ernombre;
   if (py::len(ernombre) > 2) {
-    self.attr("buildList")(ernombre, tr("Search of") + " [" + text(ernombre) + "]");
+    self.attr("buildList")(ernombre, searchMark() + text(ernombre) + "]");
     return;
   }
   std::string title = tr("veltro Downloads");

@@ -55,6 +55,11 @@ py::list navigationRow(const std::string& name, const std::string& id, py::objec
 // The navigation row to the host's own download screens.
 py::list hostDownloadsRow();
 
+// The breadcrumb of the category list.
+inline std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
+// What a search's breadcrumb starts with.
+inline std::string searchMark() { return tr("Search of") + " ["; }
+
 // The row of the page on screen that the list has selected, or None when the selection holds no
 // row (an empty page, an index out of the page).
 inline py::object selectedRow(py::handle self) {
