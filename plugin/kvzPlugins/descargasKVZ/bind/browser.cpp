@@ -429,7 +429,7 @@ void muevesel(py::object self) {
     return;
   }
   std::string instruction = tr("Select entry and press [OK] for install.");
-  if (votado(self.attr("votados"), campo::id(row))) {
+  if (votado(self.attr("votados"), id)) {
     show(self, {"img_red", "key_red"});
     hide(self, {"key_green", "img_green"});
   } else {
@@ -455,37 +455,43 @@ void crealistado(py::object self) {
   py::object build = var("IniciaSelListEntryArchivo"), quita = var("quitaextension");
   std::string carpeta = str(self.attr("carpeta"));
   py::object instalados = self.attr("instalados"), votados = self.attr("votados");
+  // The voted-ids text, copied once, for the first file row (not a text: nothing counts as voted).
+  const bool votadosText = py::isinstance<py::str>(votados);
+  std::optional<std::string> ids;
   py::object none = py::none();
   py::list entries;
-  std::optional<CollectorPause> pause(std::in_place);
-  for (py::handle row : self.attr("listado")) {
-    std::string id = str(campo::valor(row, campo::kId));
-    py::object kind = campo::valor(row, campo::kTipo);
-    int folder = PyObject_RichCompareBool(kind.ptr(), folderKind.ptr(), Py_EQ);
-    if (folder < 0) throw py::error_already_set();
-    if (folder) {
-      std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
-      py::object nombre = campo::valor(row, campo::kNombre), count = campo::valor(row, campo::kTitulo);
+  {
+    CollectorPause pause;
+    for (py::handle row : self.attr("listado")) {
+      std::string id = str(campo::valor(row, campo::kId));
+      py::object kind = campo::valor(row, campo::kTipo);
+      int folder = PyObject_RichCompareBool(kind.ptr(), folderKind.ptr(), Py_EQ);
+      if (folder < 0) throw py::error_already_set();
+      if (folder) {
+        std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
+        py::object nombre = campo::valor(row, campo::kNombre), count = campo::valor(row, campo::kTitulo);
+        if (build.ptr() == g_own.builder)
+          entries.append(own.build(nombre, icon, Py_False, count, none, none, none));
+        else
+          entries.append(build(nombre, icon, false, count, none, none, none, none));
+        continue;
+      }
+      std::string icon = "a" + campo::categoriaDeTipo(kind);
+      py::object nombre = campo::valor(row, campo::kNombre);
+      py::object bare =
+          quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
+      bool installed = instalados.contains(bare);
+      if (votadosText && !ids) ids = votados.cast<std::string>();
+      bool voted = ids && kvz::estaVotado(*ids, id);
+      py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
+                 fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
       if (build.ptr() == g_own.builder)
-        entries.append(own.build(nombre, icon, Py_False, count, none, none, none));
+        entries.append(own.build(titulo, icon, installed ? Py_True : Py_False, tamano, fecha, likes,
+                                 voted ? Py_True : Py_False));
       else
-        entries.append(build(nombre, icon, false, count, none, none, none, none));
-      continue;
+        entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
     }
-    std::string icon = "a" + campo::categoria(row);
-    py::object nombre = campo::valor(row, campo::kNombre);
-    py::object bare = quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
-    bool installed = instalados.contains(bare);
-    bool voted = votado(votados, campo::valor(row, campo::kId));
-    py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
-               fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
-    if (build.ptr() == g_own.builder)
-      entries.append(own.build(titulo, icon, installed ? Py_True : Py_False, tamano, fecha, likes,
-                               voted ? Py_True : Py_False));
-    else
-      entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
   }
-  pause.reset();
   py::object lista = widget(self, "listaA");
   lista.attr("show")();
   lista.attr("setList")(entries);
@@ -635,6 +641,10 @@ void exitScreen(py::object self) {
 bool votado(py::handle votados, py::handle id) {
   if (!py::isinstance<py::str>(votados)) return false;
   return kvz::estaVotado(votados.cast<std::string>(), str(id));
+}
+
+bool votado(py::handle votados, const std::string& id) {
+  return py::isinstance<py::str>(votados) && kvz::estaVotado(votados.cast<std::string>(), id);
 }
 
 void defineBrowserList(py::module_& m) {

@@ -32,7 +32,8 @@ inline auto votosNo(py::handle row) { return de(row, kVotosNo); }
 inline auto descargas(py::handle row) { return de(row, kDescargas); }  // text
 
 // The category id of an entry (a file row): its kind without the leading "a".
-inline std::string categoria(py::handle row) { return str(tipo(row)[py::slice(1, PY_SSIZE_T_MAX, 1)]); }
+inline std::string categoriaDeTipo(py::handle kind) { return str(kind[py::slice(1, PY_SSIZE_T_MAX, 1)]); }
+inline std::string categoria(py::handle row) { return categoriaDeTipo(tipo(row)); }
 
 inline bool esEntrada(py::handle row) {
   std::string kind = str(tipo(row));
