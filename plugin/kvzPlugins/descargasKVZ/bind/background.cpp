@@ -16,10 +16,6 @@ using py::arg;
 constexpr const char* kNotificationId = "kvzchkUpdates";
 constexpr const char* kInfoFile = "/usr/bin/Veltro.info";
 
-std::string morvaupdates() {
-  return str(var("config").attr("misc").attr("morvaupdates").attr("value"));
-}
-
 void wlog(const std::string& texto) { var("wlog")(texto); }
 
 std::string errorText(const py::error_already_set& e) { return str(e.value()); }
@@ -355,6 +351,8 @@ void goUpdates(py::object self) {
 }
 
 }  // namespace
+
+std::string morvaupdates() { return str(var("config").attr("misc").attr("morvaupdates").attr("value")); }
 
 void defineUpdateBarSummary(py::module_& m) {
   py::object cls = defineClass("chkUpdatesTiraSummary", py::make_tuple(m.attr("Screen")));

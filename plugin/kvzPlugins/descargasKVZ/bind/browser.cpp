@@ -1,13 +1,11 @@
 // The catalogue browser: its list widget and row builder, the screen class with its
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
@@ -431,7 +429,7 @@ void muevesel(py::object self) {
     return;
   }
   std::string instruction = tr("Select entry and press [OK] for install.");
-  if (votado(self.attr("votados"), campo::id(row))) {
+  if (votado(self.attr("votados"), id)) {
     show(self, {"img_red", "key_red"});
     hide(self, {"key_green", "img_green"});
   } else {
@@ -457,37 +455,43 @@ void crealistado(py::object self) {
   py::object build = var("IniciaSelListEntryArchivo"), quita = var("quitaextension");
   std::string carpeta = str(self.attr("carpeta"));
   py::object instalados = self.attr("instalados"), votados = self.attr("votados");
+  // The voted-ids text, copied once, for the first file row (not a text: nothing counts as voted).
+  const bool votadosText = py::isinstance<py::str>(votados);
+  std::optional<std::string> ids;
   py::object none = py::none();
   py::list entries;
-  std::optional<CollectorPause> pause(std::in_place);
-  for (py::handle row : self.attr("listado")) {
-    std::string id = str(campo::valor(row, campo::kId));
-    py::object kind = campo::valor(row, campo::kTipo);
-    int folder = PyObject_RichCompareBool(kind.ptr(), folderKind.ptr(), Py_EQ);
-    if (folder < 0) throw py::error_already_set();
-    if (folder) {
-      std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
-      py::object nombre = campo::valor(row, campo::kNombre), count = campo::valor(row, campo::kTitulo);
+  {
+    CollectorPause pause;
+    for (py::handle row : self.attr("listado")) {
+      std::string id = str(campo::valor(row, campo::kId));
+      py::object kind = campo::valor(row, campo::kTipo);
+      int folder = PyObject_RichCompareBool(kind.ptr(), folderKind.ptr(), Py_EQ);
+      if (folder < 0) throw py::error_already_set();
+      if (folder) {
+        std::string icon = carpeta == "-3" && id != "-1" ? "a-3" : "d" + id;
+        py::object nombre = campo::valor(row, campo::kNombre), count = campo::valor(row, campo::kTitulo);
+        if (build.ptr() == g_own.builder)
+          entries.append(own.build(nombre, icon, Py_False, count, none, none, none));
+        else
+          entries.append(build(nombre, icon, false, count, none, none, none, none));
+        continue;
+      }
+      std::string icon = "a" + campo::categoriaDeTipo(kind);
+      py::object nombre = campo::valor(row, campo::kNombre);
+      py::object bare =
+          quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
+      bool installed = instalados.contains(bare);
+      if (votadosText && !ids) ids = votados.cast<std::string>();
+      bool voted = ids && kvz::estaVotado(*ids, id);
+      py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
+                 fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
       if (build.ptr() == g_own.builder)
-        entries.append(own.build(nombre, icon, Py_False, count, none, none, none));
+        entries.append(own.build(titulo, icon, installed ? Py_True : Py_False, tamano, fecha, likes,
+                                 voted ? Py_True : Py_False));
       else
-        entries.append(build(nombre, icon, false, count, none, none, none, none));
-      continue;
+        entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
     }
-    std::string icon = "a" + campo::categoria(row);
-    py::object nombre = campo::valor(row, campo::kNombre);
-    py::object bare = quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
-    bool installed = instalados.contains(bare);
-    bool voted = votado(votados, campo::valor(row, campo::kId));
-    py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
-               fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
-    if (build.ptr() == g_own.builder)
-      entries.append(own.build(titulo, icon, installed ? Py_True : Py_False, tamano, fecha, likes,
-                               voted ? Py_True : Py_False));
-    else
-      entries.append(build(titulo, icon, installed, tamano, fecha, likes, campo::valor(row, campo::kVotosNo), voted));
   }
-  pause.reset();
   py::object lista = widget(self, "listaA");
   lista.attr("show")();
   lista.attr("setList")(entries);
@@ -534,7 +538,7 @@ void showErrorPage(py::object self) {
   show(self, {"listaA", "img_fondo"});
   py::list rows;
   rows.append(navigationRow("<" + tr("Retry") + ">", "retry"));
-  rows.append(navigationRow("<" + noOpenPli(tr("openPLI downloads")) + ">", "-3"));
+  rows.append(hostDownloadsRow());
   self.attr("listado") = rows;
   setText(self, "modo", " " + error);
   self.attr("num_archivos") = 0;
@@ -564,7 +568,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     py::object start = self.attr("categoria_ini");
     self.attr("categoria_ini") = py::none();
     self.attr("buildList")();
-    self.attr("lugar") = "<" + tr("Categories") + ">";
+    self.attr("lugar") = categoriesLabel();
     self.attr("buildList")(start, self.attr("categoria_ini_nombre"));
     return;
   }
@@ -577,7 +581,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
   self.attr("bloqueado") = false;
   setText(self, "key_help", tr(" "));
 
-  std::string marca = tr("Search of") + " [";
+  std::string marca = searchMark();
   std::string lugar = kvz::nuevoLugar(carp, tit, text(self.attr("lugar")), marca);
   self.attr("lugar") = lugar;
   py::object page = var("devUrlContenido")(carpeta, arg("nombretit") = lugar, arg("siforzar") = forzar);
@@ -615,7 +619,7 @@ void exitScreen(py::object self) {
     return;
   }
   py::object wlog = var("wlog");
-  if (str(var("config").attr("misc").attr("morvaupdates").attr("value")) == "0") {
+  if (morvaupdates() == "0") {
     wlog("Iniciado log. Chequeo de updates desactivado.");
   } else {
     try {
@@ -637,6 +641,10 @@ void exitScreen(py::object self) {
 bool votado(py::handle votados, py::handle id) {
   if (!py::isinstance<py::str>(votados)) return false;
   return kvz::estaVotado(votados.cast<std::string>(), str(id));
+}
+
+bool votado(py::handle votados, const std::string& id) {
+  return py::isinstance<py::str>(votados) && kvz::estaVotado(votados.cast<std::string>(), id);
 }
 
 void defineBrowserList(py::module_& m) {

@@ -34,6 +34,11 @@ py::object shortDateLabel(const std::tm& date, py::handle localtime);
 
 // The request stamp the server takes: the local time now, in whole seconds since the epoch.
 std::string requestStamp();
+// The module's time.time() now, in whole seconds.
+long long nowSeconds();
+
+// The update check setting, read now: "0" off, "1" with the notification window, "2" icon only.
+std::string morvaupdates();
 
 // A shell command line run to its end, with the interpreter free meanwhile (wget may be talking
 // to a server of this very process); its exit status.
@@ -104,6 +109,8 @@ void defineNewsScreen(py::module_& m);       // InfoArchivo2
 void definePreviewPicture(py::module_& m);   // ImagenDescargaItem, ImagenDescarga
 
 // Whether the entry `id` is among the voted ids of the voted-ids text `votados` (whole ids only).
-// Every voted test of the module uses this.
+// Every voted test of the module uses this, or the list build the same test of kvz::estaVotado.
 bool votado(py::handle votados, py::handle id);
+// The same for an id already read as text.
+bool votado(py::handle votados, const std::string& id);
 }  // namespace kvzpy

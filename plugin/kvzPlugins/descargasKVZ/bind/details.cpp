@@ -1,7 +1,6 @@
 // The entry details screen with its preview picture, the news text screen, and the preview
 // picture widget with its download record.
 #include "../core/details.hpp"
-#include "../core/server.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"

@@ -181,6 +181,8 @@ py::object shortDateLabel(const std::tm& date, py::handle localtime) {
   }
 }
 
+long long nowSeconds() { return py::int_(var("time").attr("time")()).cast<long long>(); }
+
 std::string requestStamp() {
   py::object time = var("time");
   double seconds = py::float_(time.attr("mktime")(time.attr("localtime")()));

@@ -6,8 +6,6 @@
 
 #include "fileio.hpp"
 #include "../core/install.hpp"
-#include "../core/server.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
@@ -60,7 +58,7 @@ class ScreenIo final : public kvz::InstallIo {
 
   std::string tr(const std::string& t) override { return kvzpy::tr(t); }
   std::string humanize(std::uint64_t bytes) override { return str(var("Humanizer")(py::int_(bytes), false)); }
-  long long now() override { return py::int_(var("time").attr("time")()).cast<long long>(); }
+  long long now() override { return nowSeconds(); }
   bool exists(const std::string& path) override { return fileExists(path); }
   std::optional<std::uint64_t> fileSize(const std::string& path) override {
     std::error_code ec;

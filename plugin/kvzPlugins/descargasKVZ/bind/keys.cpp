@@ -1,14 +1,10 @@
 // The browser's keys: the handlers of every bound key in the three screen states, the OK
 // dispatcher, the options menu with search and sort order, "Like" votes, the news and details
 // openers and the shortcuts to the host's software-manager screens.
-#include <climits>
 #include <string>
-#include <vector>
 
 #include "fileio.hpp"
 #include "../core/browser.hpp"
-#include "../core/stamp.hpp"
-#include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
@@ -25,9 +21,6 @@ bool installing(py::handle self) { return truthy(self.attr("instalando")); }
 void leaveLog(py::handle self) { self.attr("desins")(); }
 
 using kvz::noOpenPli;
-
-std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
-std::string searchMark() { return tr("Search of") + " ["; }
 
 py::object msgType(const char* name) { return var("MessageBox").attr(name); }
 
@@ -309,7 +302,7 @@ void keyMenu(py::object self) {
   add(tr("Go to") + " " + tr("Categories") + " ", "-2", "3");
   if (!self.attr("categoria_ini2").is_none())
     add(tr("Go to") + " " +
-            kvz::formateatitulo("<" + tr("Categories") + ">/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
+            kvz::formateatitulo(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
         "catini", "4");
   sep();
   if (files) {
@@ -371,7 +364,7 @@ void nuevaBcb(py::object self, py::object ernombre) {
   if (ernombre.is_none() || !py::isinstance<py::str>(ernombre) || py::len(ernombre) == 0) return;
   self.attr("busqueda") = ernombre;
   if (py::len(ernombre) > 2) {
-    self.attr("buildList")(ernombre, tr("Search of") + " [" + text(ernombre) + "]");
+    self.attr("buildList")(ernombre, searchMark() + text(ernombre) + "]");
     return;
   }
   std::string title = tr("veltro Downloads");

@@ -32,7 +32,8 @@ inline auto votosNo(py::handle row) { return de(row, kVotosNo); }
 inline auto descargas(py::handle row) { return de(row, kDescargas); }  // text
 
 // The category id of an entry (a file row): its kind without the leading "a".
-inline std::string categoria(py::handle row) { return str(tipo(row)[py::slice(1, PY_SSIZE_T_MAX, 1)]); }
+inline std::string categoriaDeTipo(py::handle kind) { return str(kind[py::slice(1, PY_SSIZE_T_MAX, 1)]); }
+inline std::string categoria(py::handle row) { return categoriaDeTipo(tipo(row)); }
 
 inline bool esEntrada(py::handle row) {
   std::string kind = str(tipo(row));
@@ -52,6 +53,13 @@ namespace kvzpy {
 
 // A row of the navigation kind ("d"), with nothing in the fields after the file count.
 py::list navigationRow(const std::string& name, const std::string& id, py::object count = py::none());
+// The navigation row to the host's own download screens.
+py::list hostDownloadsRow();
+
+// The breadcrumb of the category list.
+inline std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
+// What a search's breadcrumb starts with.
+inline std::string searchMark() { return tr("Search of") + " ["; }
 
 // The row of the page on screen that the list has selected, or None when the selection holds no
 // row (an empty page, an index out of the page).

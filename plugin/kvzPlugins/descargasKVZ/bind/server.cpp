@@ -37,8 +37,7 @@ std::string withEnigma2(const std::string& s) { return kvz::noOpenPli(tr(s)); }
 
 py::list homeRow() { return navigationRow("<" + tr("Home") + ">", "-1"); }
 py::list backRow() { return navigationRow("<" + tr("Back") + ">", "0"); }
-py::list categoriesRow() { return navigationRow("<" + tr("Categories") + ">", "-2"); }
-py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
+py::list categoriesRow() { return navigationRow(categoriesLabel(), "-2"); }
 
 py::list hostDownloadsPage() {
   py::list rows = listOf({homeRow(),
@@ -68,7 +67,7 @@ py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object
   }
   if (carpeta == "-3") return hostDownloadsPage();
 
-  bool search = tit.find(tr("Search of") + " [") != std::string::npos;
+  bool search = tit.find(searchMark()) != std::string::npos;
   kvz::CatalogueAsk ask;
   ask.modelo = modelCode();
   ask.usuario = text(var("USUARIOXML"));
@@ -214,7 +213,7 @@ void descargaArchivo() {
     if (!content) throw std::runtime_error("cannot read " + path + " as text");
     return *content;
   };
-  io.now = [] { return py::int_(var("time").attr("time")()).cast<long long>(); };
+  io.now = nowSeconds;
   kvz::refreshSkinList(text(var("URLXML")), io);
 }
 
@@ -255,6 +254,8 @@ py::list navigationRow(const std::string& name, const std::string& id, py::objec
   py::object none = py::none();
   return listOf({py::str(name), py::str("d"), py::str(id), count, none, none, none, none, none});
 }
+
+py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
 
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 

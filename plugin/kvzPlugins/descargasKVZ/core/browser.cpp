@@ -31,16 +31,6 @@ std::string_view leftCharacters(std::string_view s, long long n) {
   return s.substr(0, starts[static_cast<std::size_t>(keep)]);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 }  // namespace
 
 bool estaVotado(std::string_view votados, std::string_view id) {

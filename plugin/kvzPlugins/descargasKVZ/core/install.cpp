@@ -225,12 +225,16 @@ void startCommand(Estado& e, InstallIo& io) {
   e.resto.clear();
 }
 
+// An error in the log: its headline between two short rules, then the way back.
+std::string errorBlock(const std::string& headline, const std::string& back) {
+  return "\n\n" + kShortRule + "\n" + headline + "\n" + kShortRule + "\n" + back;
+}
+
 // Failure of the download, or the file gone before the install: the block in the log, the
 // error box, the keys unlocked; the machine stops where it is.
 void downloadFailure(Estado& e, const Entrada& en, const Plan& p, const std::string& shown, InstallIo& io) {
   e.bloqueado = false;
-  e.pinfo += "\n\n" + kShortRule + "\n" + io.tr("Error downloading") + "!!! " + shown + "\n" + kShortRule + "\n" +
-             io.tr("Press [OK] or [EXIT] key to back.");
+  e.pinfo += errorBlock(io.tr("Error downloading") + "!!! " + shown, io.tr("Press [OK] or [EXIT] key to back."));
   io.show(e.pinfo);
   io.help(io.tr(" "));
   io.scrolls();
@@ -434,8 +438,7 @@ void runFinished(Estado& e, long long rc, InstallIo& io) {
 }
 
 std::string avisoError(std::string_view why, const Translate& tr) {
-  return "\n\n" + kShortRule + "\n" + tr("Installation error") + ": " + std::string(why) + "\n" + kShortRule + "\n" +
-         tr("Press [OK] or [EXIT] key to back.");
+  return errorBlock(tr("Installation error") + ": " + std::string(why), tr("Press [OK] or [EXIT] key to back."));
 }
 
 }  // namespace kvz

@@ -4,6 +4,18 @@
 
 namespace kvz {
 
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
 std::string devStrTm(std::string_view cadena, std::string_view inicio, std::string_view fin) {
   if (inicio.empty()) return {};
   auto start = cadena.find(inicio);

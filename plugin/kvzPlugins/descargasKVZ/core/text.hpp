@@ -7,6 +7,12 @@
 
 namespace kvz {
 
+// The text without the blanks (space, tab, newline, carriage return, vertical tab, form feed)
+// at either end.
+std::string_view trim(std::string_view text);
+
+bool contains(std::string_view text, std::string_view part);
+
 // Text between the first `inicio` and the next `fin` (or the next `inicio`, whichever comes
 // first); the rest of that piece when `fin` is empty; "" when `inicio` is empty or absent.
 std::string devStrTm(std::string_view cadena, std::string_view inicio, std::string_view fin);
