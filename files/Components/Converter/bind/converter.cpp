@@ -122,8 +122,9 @@ std::optional<vsi::MemoryFigures> memoryFigures() {
   py::object mem = var("getMemoria")();
   if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
   try {
-    auto kb = std::make_pair(mem[py::int_(0)].cast<long long>(), mem[py::int_(1)].cast<long long>());
-    return vsi::memoryFigures(kb.first, kb.second);
+    long long freeKb = mem[py::int_(0)].cast<long long>();  // asked in this order
+    long long totalKb = mem[py::int_(1)].cast<long long>();
+    return vsi::memoryFigures(freeKb, totalKb);
   } catch (py::cast_error&) {
     return std::nullopt;  // figures beyond 64 bits, or no whole numbers
   }
