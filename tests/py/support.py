@@ -222,6 +222,29 @@ def write(path, data):
         f.write(data if isinstance(data, bytes) else data.encode())
 
 
+VICTIM = "/etc/victim"
+
+
+def plant_links(*links):
+    """Writes "precious" to VICTIM and plants a link to it at each of `links`, where a writer
+    that follows links would spoil it."""
+    write(VICTIM, "precious")
+    for link in links:
+        os.symlink(VICTIM, link)
+
+
+def planted_names(path):
+    """The names beside `path` that a rewrite of it could guess for its new file."""
+    folder, name = os.path.split(path)
+    return [path + ".new", path + ".new.%d" % os.getpid(), path + ".tmp", os.path.join(folder, "." + name)]
+
+
+def beside(path):
+    """The names in the folder of `path` that hold its name, sorted."""
+    folder, name = os.path.split(path)
+    return sorted(n for n in os.listdir(folder) if name in n)
+
+
 def write_catalogue(folder, lang, domain, entries):
     """Compiles a message catalogue of `entries` (msgid -> msgstr) into folder/lang/LC_MESSAGES."""
     os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
