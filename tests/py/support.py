@@ -191,6 +191,14 @@ def pump(max_virtual_ms=30000, step_ms=100):
         spent += step_ms
 
 
+def mount(target, *args):
+    """Runs mount with `args` and then `target`, and lists the target in $SANDBOX_ROOT/binds, so
+    that the reset before the next test drops it."""
+    subprocess.run(["mount", *args, target], check=True)
+    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
+        f.write(target + "\n")
+
+
 UNREADABLE_KINDS = ("folder", "eio")
 
 
@@ -206,9 +214,7 @@ def make_unreadable(path, kind):
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         open(path, "wb").close()
-    subprocess.run(["mount", "--bind", "/proc/%d/mem" % os.getpid(), path], check=True)
-    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
-        f.write(path + "\n")
+    mount(path, "--bind", "/proc/%d/mem" % os.getpid())
 
 
 def read(path):
