@@ -253,10 +253,14 @@ def beside(path):
 
 def write_catalogue(folder, lang, domain, entries):
     """Compiles a message catalogue of `entries` (msgid -> msgstr) into folder/lang/LC_MESSAGES."""
+    compile_catalogue(folder, lang, domain, "".join('\nmsgid "%s"\nmsgstr "%s"\n' % e for e in entries.items()))
+
+
+def compile_catalogue(folder, lang, domain, body, header=""):
+    """Compiles the catalogue source `body` into folder/lang/LC_MESSAGES; `header` adds lines to
+    the header entry, after its charset."""
     os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
     po = "/tmp/%s-%s.po" % (domain, lang)
     with open(po, "w", encoding="utf-8") as f:
-        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
-        for msgid, msgstr in entries.items():
-            f.write('\nmsgid "%s"\nmsgstr "%s"\n' % (msgid, msgstr))
+        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n' + header + body)
     subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)
