@@ -37,10 +37,7 @@ class Probe(Screen):
 
 @pytest.fixture
 def session():
-    Notifications._reset()
-    s = Session()
-    yield s
-    Notifications._reset()
+    return Session()
 
 
 def test_adding_a_notification_never_replaces_one(session):
