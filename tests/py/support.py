@@ -240,7 +240,7 @@ def plant_links(*links):
 
 
 def planted_names(path):
-    """The names beside `path` that a rewrite of it could guess for its new file."""
+    """The paths beside `path` that a rewrite of it could guess for its new file."""
     folder, name = os.path.split(path)
     return [path + ".new", path + ".new.%d" % os.getpid(), path + ".tmp", os.path.join(folder, "." + name)]
 
