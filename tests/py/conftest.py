@@ -14,7 +14,8 @@ KVZ_MODULE = "Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ"
 
 @pytest.fixture(autouse=True)
 def clean_system():
-    """Each test starts from clean /etc, /usr and /tmp layers and a fresh virtual clock."""
+    """Each test starts from clean /etc, /usr and /tmp layers, a fresh virtual clock and an empty
+    notification queue."""
     if not os.environ.get("SANDBOX_ROOT"):
         pytest.exit("the Python suite runs inside tools/sandbox", returncode=3)
     subprocess.run([os.path.join(TOP, "tools", "sandbox-reset")], check=True)
@@ -22,6 +23,8 @@ def clean_system():
     os.chdir("/tmp")
     import enigma
     enigma._reset()
+    import Tools.Notifications as Notifications
+    Notifications._reset()
     import Plugins.Extensions.morvaMenu.tlane as tlane
     tlane.calls.clear()
     yield

@@ -191,6 +191,14 @@ def pump(max_virtual_ms=30000, step_ms=100):
         spent += step_ms
 
 
+def mount(target, *args):
+    """Runs mount with `args` and then `target`, and lists the target in $SANDBOX_ROOT/binds, so
+    that the reset before the next test drops it."""
+    subprocess.run(["mount", *args, target], check=True)
+    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
+        f.write(target + "\n")
+
+
 UNREADABLE_KINDS = ("folder", "eio")
 
 
@@ -206,9 +214,7 @@ def make_unreadable(path, kind):
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         open(path, "wb").close()
-    subprocess.run(["mount", "--bind", "/proc/%d/mem" % os.getpid(), path], check=True)
-    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
-        f.write(path + "\n")
+    mount(path, "--bind", "/proc/%d/mem" % os.getpid())
 
 
 def read(path):
@@ -222,12 +228,39 @@ def write(path, data):
         f.write(data if isinstance(data, bytes) else data.encode())
 
 
+VICTIM = "/etc/victim"
+
+
+def plant_links(*links):
+    """Writes "precious" to VICTIM and plants a link to it at each of `links`, where a writer
+    that follows links would spoil it."""
+    write(VICTIM, "precious")
+    for link in links:
+        os.symlink(VICTIM, link)
+
+
+def planted_names(path):
+    """The paths beside `path` that a rewrite of it could guess for its new file."""
+    folder, name = os.path.split(path)
+    return [path + ".new", path + ".new.%d" % os.getpid(), path + ".tmp", os.path.join(folder, "." + name)]
+
+
+def beside(path):
+    """The names in the folder of `path` that hold its name, sorted."""
+    folder, name = os.path.split(path)
+    return sorted(n for n in os.listdir(folder) if name in n)
+
+
 def write_catalogue(folder, lang, domain, entries):
     """Compiles a message catalogue of `entries` (msgid -> msgstr) into folder/lang/LC_MESSAGES."""
+    compile_catalogue(folder, lang, domain, "".join('\nmsgid "%s"\nmsgstr "%s"\n' % e for e in entries.items()))
+
+
+def compile_catalogue(folder, lang, domain, body, header=""):
+    """Compiles the catalogue source `body` into folder/lang/LC_MESSAGES; `header` adds lines to
+    the header entry, after its charset."""
     os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
     po = "/tmp/%s-%s.po" % (domain, lang)
     with open(po, "w", encoding="utf-8") as f:
-        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n')
-        for msgid, msgstr in entries.items():
-            f.write('\nmsgid "%s"\nmsgstr "%s"\n' % (msgid, msgstr))
+        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n' + header + body)
     subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)

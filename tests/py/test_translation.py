@@ -2,12 +2,11 @@
 fallback to the host's domain, with the catalogues it found kept in memory per language."""
 import json
 import os
-import subprocess
 import textwrap
 
 import pytest
 
-from support import run_python, write_catalogue
+from support import compile_catalogue, run_python, write_catalogue
 
 HOST_LOCALE = "/usr/share/enigma2/po"
 MODULES = {
@@ -42,14 +41,10 @@ def run(module_path, body):
 
 def write_plural(folder, lang, domain):
     """A catalogue with one plural entry only, as the host's own catalogues carry them."""
-    os.makedirs(os.path.join(folder, lang, "LC_MESSAGES"), exist_ok=True)
-    po = "/tmp/%s-%s-plural.po" % (domain, lang)
-    with open(po, "w", encoding="utf-8") as f:
-        f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n'
-                '"Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n\n'
-                'msgid "%d apple"\nmsgid_plural "%d apples"\nmsgstr[0] "%d manzana"\nmsgstr[1] "%d manzanas"\n'
-                '\nmsgid "Host text"\nmsgstr "Anfitrion"\n')
-    subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)
+    compile_catalogue(folder, lang, domain,
+                      '\nmsgid "%d apple"\nmsgid_plural "%d apples"\nmsgstr[0] "%d manzana"\nmsgstr[1] "%d manzanas"\n'
+                      '\nmsgid "Host text"\nmsgstr "Anfitrion"\n',
+                      header='"Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n')
 
 
 TEXTS = ["Both", "Own text", "Host text", "Same", "Chain", "Second", "%d apple", "Nobody", ""]

@@ -1,20 +1,14 @@
-from Components.GUIComponent import GUIComponent
-from Components.Label import _text
+from Components.Label import Label
 
 
-class ScrollLabel(GUIComponent):
+class ScrollLabel(Label):
     def __init__(self, text=""):
-        super().__init__()
-        self.text = _text(text)
+        super().__init__(text)
         self.page = 0
 
     def setText(self, text):
-        self._act("setText")
-        self.text = _text(text)
+        super().setText(text)
         self.page = 0
-
-    def getText(self):
-        return self.text
 
     def pageUp(self):
         self._act("pageUp")

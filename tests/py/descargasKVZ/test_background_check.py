@@ -41,7 +41,6 @@ class Updates:
 def bg(kvz, server, monkeypatch):
     monkeypatch.setattr(kvz.config.misc.morvaupdates, "value", "1")
     monkeypatch.setattr(kvz.config.misc.veltroupdatesinfo, "value", False)
-    Notifications._reset()
     with open(INFO, "w") as f:
         f.write("model\n")
     with open(STAMP, "w") as f:
@@ -52,7 +51,6 @@ def bg(kvz, server, monkeypatch):
     heard = []
     kvz.updates_event.append(heard.append)
     yield kvz, upd, heard
-    Notifications._reset()
 
 
 def requests(server):

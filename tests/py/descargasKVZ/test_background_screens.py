@@ -40,7 +40,6 @@ def env(kvz, server, monkeypatch):
         f.write("model\n")
     with open(STAMP, "w") as f:
         f.write(STORED)
-    Notifications._reset()
     session = Session()
     Notifications.session = session
     kvz.textoch = UPDATES
@@ -48,7 +47,6 @@ def env(kvz, server, monkeypatch):
     heard = []
     kvz.updates_event.append(heard.append)
     yield kvz, session, heard
-    Notifications._reset()
 
 
 def open_bar(kvz, session):

@@ -6,6 +6,7 @@ import pytest
 
 import Components.Renderer.Picon as PiconRenderer
 import enigma
+from support import plant_links
 from test_install_road import Site, select, tar_of
 
 LOG = "/tmp/dwn_install_veltro.log"
@@ -48,9 +49,7 @@ def test_download_output_is_held_aside(screen):
 
 
 def test_install_log_follows_no_planted_link(screen):
-    with open("/etc/victim", "w") as f:
-        f.write("precious")
-    os.symlink("/etc/victim", LOG)        # planted under the log's fixed name in /tmp
+    plant_links(LOG)                      # under the log's fixed name in /tmp
     screen.paso, screen.pinfo_cmd = 41, "*"
     screen["textoinfo"].setText("head\n" + P + ">>>\n***\n")
     screen.dataAvail(b"line\n")

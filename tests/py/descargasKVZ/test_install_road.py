@@ -8,7 +8,7 @@ import urllib.parse
 import pytest
 
 import enigma
-from support import Reply, ipk_of, tar_of
+from support import Reply, ipk_of, plant_links, tar_of
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 UPDATED = PLUGIN + "updated.txt"
@@ -200,9 +200,7 @@ def test_entry_installed_before_leaves_the_list_alone(kvz, site, browser):
     with open(UPDATED, "w") as f:
         f.write("old\nother\n")
     os.chmod(UPDATED, 0o600)
-    with open("/etc/victim", "w") as f:
-        f.write("precious")
-    os.symlink("/etc/victim", UPDATED + ".new")        # a name the rewrite must not use
+    plant_links(UPDATED + ".new")                      # a name the rewrite must not use
     stamp = os.stat(UPDATED).st_ino
     session, screen = browser()
     select(screen, "old.tar")

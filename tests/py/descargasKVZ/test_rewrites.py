@@ -7,7 +7,7 @@ import stat
 
 import pytest
 
-from support import read, write
+from support import beside, plant_links, planted_names, read, write
 from test_keys_browser import browser, catalogue, press, select  # noqa: F401  (fixtures)
 
 NEWS = "News text.lastupdate[*05-06-2024 10:20:30*]\n[*ok*]"
@@ -54,11 +54,6 @@ def rewrite(kvz, request, monkeypatch):
     return path, REWRITES[path](kvz, request)
 
 
-def beside(path):
-    folder, name = os.path.split(path)
-    return sorted(n for n in os.listdir(folder) if name in n)
-
-
 @contextlib.contextmanager
 def file_size_limit(size):
     """Writes past `size` bytes fail (EFBIG), as a full medium or a cut in mid-write would."""
@@ -73,17 +68,14 @@ def file_size_limit(size):
 def test_rewrite_keeps_the_mode_and_follows_no_planted_link(rewrite):
     path, run = rewrite
     os.chmod(path, 0o600)
-    write("/etc/victim", "precious")
-    folder, name = os.path.split(path)
-    planted = [path + ".new", path + ".new.%d" % os.getpid(), path + ".tmp", os.path.join(folder, "." + name)]
-    for link in planted:
-        os.symlink("/etc/victim", link)
+    planted = planted_names(path)
+    plant_links(*planted)
     want = run()
     assert read("/etc/victim") == "precious"
     st = os.lstat(path)
     assert stat.S_ISREG(st.st_mode) and stat.S_IMODE(st.st_mode) == 0o600
     assert read(path) == want
-    assert beside(path) == sorted([name] + [os.path.basename(p) for p in planted])
+    assert beside(path) == sorted(os.path.basename(p) for p in [path] + planted)
 
 
 def test_failed_rewrite_keeps_the_old_file_whole(rewrite):

@@ -4,7 +4,7 @@ import re
 
 import pytest
 
-from support import Reply, read, write
+from support import Reply, plant_links, read, write
 
 VERSION = "8.3.20261231"
 STAMP_FILE, STORED, URL_LOG = "/etc/updates.txt", "/etc/lastupdates.txt", "/tmp/url.log"
@@ -94,8 +94,7 @@ def test_store_failure_is_logged_and_ignored(upd, monkeypatch):
 
 def test_error_log_follows_no_planted_link(upd):
     os.mkdir(STORED)
-    write("/etc/victim", "precious")
-    os.symlink("/etc/victim", URL_LOG)    # planted under the log's fixed name in /tmp
+    plant_links(URL_LOG)                  # under the log's fixed name in /tmp
     assert upd.devupdates(True, True) == ["News text", "05-06-2024 10:20:30"]
     assert read("/etc/victim") == "precious" and os.path.islink(URL_LOG)
 

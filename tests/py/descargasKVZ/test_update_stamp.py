@@ -1,9 +1,10 @@
 """The update stamp file /etc/updates.txt: hayUpdates and guardatxt."""
 import os
-import subprocess
 import time
 
 import pytest
+
+from support import mount
 
 STAMP = "/etc/updates.txt"
 
@@ -76,9 +77,7 @@ def test_guardatxt_stores_the_pending_stamp(kvz, listeners):
 
 def test_failed_store_keeps_the_old_stamp(kvz, listeners):
     # A full /etc: the new stamp cannot be written, and the old one must survive.
-    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "full-etc", "/etc"], check=True)
-    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
-        f.write("/etc\n")
+    mount("/etc", "-t", "tmpfs", "-o", "size=8k", "full-etc")
     write_stamp("05-03-2024 17:42:09")
     with open("/etc/filler", "wb", buffering=0) as f:
         try:

@@ -11,6 +11,7 @@ from Components.ScrollLabel import ScrollLabel
 from Screens.MessageBox import MessageBox
 from Screens.Screen import Screen
 from StartEnigma import Session
+from support import pump
 
 
 class Probe(Screen):
@@ -37,10 +38,7 @@ class Probe(Screen):
 
 @pytest.fixture
 def session():
-    Notifications._reset()
-    s = Session()
-    yield s
-    Notifications._reset()
+    return Session()
 
 
 def test_adding_a_notification_never_replaces_one(session):
@@ -120,8 +118,7 @@ def _console(screen):
 
     def turn():
         open("/tmp/go", "w").close()
-        while screen.container.running():
-            enigma.mainloop.advance(10)
+        pump()
     return turn
 
 

@@ -5,6 +5,7 @@ import stat
 
 import pytest
 
+from support import beside, plant_links, planted_names
 from vsi_fixtures import put_new_file, replaceable
 
 TEMP0 = "/proc/stb/sensors/temp0/value"
@@ -36,11 +37,8 @@ def test_unreadable_sensor_file_ends_the_unit(vsi, unreadable, files, bad, text)
 @pytest.mark.parametrize("keyword,cache", [("System", "/tmp/oeainfo"), ("Chipset", "/tmp/oeainfoc")])
 def test_cache_never_follows_a_planted_link(vsi, keyword, cache):
     victim = "/etc/victim"
-    with open(victim, "w") as f:
-        f.write("precious")
-    planted = [cache + ".new", cache + ".new.%d" % os.getpid(), cache + ".tmp", "/tmp/." + os.path.basename(cache)]
-    for name in planted:
-        os.symlink(victim, name)
+    planted = planted_names(cache)
+    plant_links(*planted)
     text = vsi.velSysInfo(keyword).text
     assert text
     with open(victim) as f:
@@ -49,5 +47,4 @@ def test_cache_never_follows_a_planted_link(vsi, keyword, cache):
     assert stat.S_ISREG(st.st_mode) and stat.S_IMODE(st.st_mode) == 0o644
     with open(cache, encoding="utf-8") as f:
         assert f.read() == text
-    assert sorted(n for n in os.listdir("/tmp") if os.path.basename(cache) in n) == sorted(
-        os.path.basename(p) for p in planted + [cache])
+    assert beside(cache) == sorted(os.path.basename(p) for p in planted + [cache])

@@ -5,6 +5,7 @@ import subprocess
 import pytest
 
 from Components.Harddisk import Harddisk, Partition
+from support import plant_links
 from vsi_fixtures import put_file
 
 
@@ -108,9 +109,7 @@ def test_hddDormido_listing_that_cannot_be_written(vsi):
 
 
 def test_hddDormido_listing_follows_no_planted_link(vsi):
-    with open("/etc/victim", "w") as f:
-        f.write("precious")
-    os.symlink("/etc/victim", "/tmp/testhdd.log")
+    plant_links("/tmp/testhdd.log")
     with pytest.raises(OSError):
         vsi.hddDormido()
     with open("/etc/victim") as f:

@@ -6,18 +6,10 @@ existing folder, which keeps the real entries as symlinks into a bind of the rea
 Every mount is listed in $SANDBOX_ROOT/binds, so the reset before the next test drops it."""
 import itertools
 import os
-import subprocess
+
+from support import mount
 
 _seq = itertools.count()
-
-
-def _note(target):
-    with open(os.path.join(os.environ["SANDBOX_ROOT"], "binds"), "a") as f:
-        f.write(target + "\n")
-
-
-def _mount(*args):
-    subprocess.run(["mount", *args], check=True)
 
 
 def put_file(target, content):
@@ -26,8 +18,7 @@ def put_file(target, content):
     src = "/tmp/.fixtures/%d" % next(_seq)
     with open(src, "wb") as f:
         f.write(content.encode() if isinstance(content, str) else content)
-    _mount("--bind", src, target)
-    _note(target)
+    mount(target, "--bind", src)
 
 
 _overlaid = set()
@@ -38,10 +29,8 @@ def _overlay(folder):
         return
     real = os.path.join(os.environ["SANDBOX_ROOT"], "real-%d" % next(_seq))
     os.makedirs(real)
-    _mount("--bind", folder, real)
-    _note(real)
-    _mount("-t", "tmpfs", "fixture", folder)
-    _note(folder)
+    mount(real, "--bind", folder)
+    mount(folder, "-t", "tmpfs", "fixture")
     for name in os.listdir(real):
         os.symlink(os.path.join(real, name), os.path.join(folder, name))
     _overlaid.add(folder)

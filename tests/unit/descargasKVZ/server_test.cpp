@@ -3,12 +3,10 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
-#include <unistd.h>
-
+#include "../scratch.hpp"
 #include "server.hpp"
 
 using namespace kvz;
@@ -293,10 +291,8 @@ TEST(RunPipeline, JoinsStagesAndStopsAtFailures) {
 
 TEST(RunPipeline, WordWithNulStartsNothing) {
   // Cut at the NUL, the word would name another file: /tmp/x for /tmp/x<NUL>.ipk.
-  auto dir = std::filesystem::temp_directory_path() / ("pipeline_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string kept = (dir / "x").string();
-  std::ofstream(kept) << "keep";
+  Scratch s;
+  const std::string kept = put(s / "x", "keep");
   using namespace std::string_literals;
   for (const std::string& orden : {"rm -f '"s + kept + "\0.ipk'"s, "rm -f "s + kept + "\0"s,
                                    "r\0m -f "s + kept, "printf a | rm -f "s + kept + "\0"s}) {
@@ -305,5 +301,4 @@ TEST(RunPipeline, WordWithNulStartsNothing) {
     EXPECT_EQ(r.output, "") << orden;
     EXPECT_TRUE(std::filesystem::exists(kept)) << orden;
   }
-  std::filesystem::remove_all(dir);
 }

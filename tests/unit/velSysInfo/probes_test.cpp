@@ -7,12 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 
+#include "../scratch.hpp"
 #include "probes.hpp"
 
 using namespace vsi;
@@ -59,25 +58,21 @@ TEST(CpuSample, ReadsTheSameAsTheText) {
       many + "cpu 1 2 x 4 5\n" + many,
       "ctxt 1\n" + many + "intr 1\ncpu 1 2 3 4 5\n",
   };
-  char dir[] = "/tmp/cpu-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/stat";
+  Scratch s;
+  const std::string path = s / "stat";
   for (const auto& text : texts) {
-    std::ofstream(path, std::ios::binary) << text;
+    put(path, text);
     auto got = readCpuSample(path), want = parseCpuSample(text);
     ASSERT_EQ(got.size(), want.size()) << text.substr(0, 40);
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].name, want[i].name);
   }
-  ::unlink(path.c_str());
-  ::rmdir(dir);
 }
 
 TEST(CpuSample, ReadsNoFurtherThanTheProcessorLines) {
   // A writer that never ends its file, and hands it over in pieces that cut lines: only a
   // reader that stops after the processor lines comes back before the writer gives up.
-  char dir[] = "/tmp/cpu-test-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string fifo = std::string(dir) + "/stat";
+  Scratch s;
+  const std::string fifo = s / "stat";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::promise<void> read;
   std::atomic<bool> gaveUp{false};
@@ -93,8 +88,6 @@ TEST(CpuSample, ReadsNoFurtherThanTheProcessorLines) {
   CpuSample got = readCpuSample(fifo);
   read.set_value();
   writer.join();
-  ::unlink(fifo.c_str());
-  ::rmdir(dir);
   EXPECT_FALSE(gaveUp);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].name, "cpu0");

@@ -2,15 +2,26 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
-#include <unistd.h>
-
+#include "../scratch.hpp"
 #include "probes.hpp"
 
 using namespace vsi;
 namespace fs = std::filesystem;
+
+namespace {
+
+// The box's sensor files below root/proc/stb: each path there with its content.
+void sensorTree(const fs::path& root, const std::map<std::string, std::string>& files) {
+  for (const auto& [rel, content] : files) {
+    fs::path p = root / "proc/stb" / rel;
+    fs::create_directories(p.parent_path());
+    put(p.string(), content);
+  }
+}
+
+}  // namespace
 
 TEST(BoxTemperature, SensorFilesInTheirOrder) {
   const Label labels = [](const char* w) { return std::string(w) == "System" ? "Sistema" : "Procesador"; };
@@ -27,15 +38,9 @@ TEST(BoxTemperature, SensorFilesInTheirOrder) {
       {{}, ""},
   };
   for (const auto& c : cases) {
-    fs::path root = fs::temp_directory_path() / ("vsi-temp-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    for (const auto& [rel, content] : c.files) {
-      fs::path p = root / "proc/stb" / rel;
-      fs::create_directories(p.parent_path());
-      std::ofstream(p) << content;
-    }
-    EXPECT_EQ(boxTemperature(labels, root.string()), c.want) << c.want;
-    fs::remove_all(root);
+    Scratch s;
+    sensorTree(s.dir, c.files);
+    EXPECT_EQ(boxTemperature(labels, s.dir.string()), c.want) << c.want;
   }
 }
 
@@ -46,20 +51,16 @@ TEST(BoxTemperature, AFailingLabelEndsTheUnitKeepingItsParts) {
       {"System", ""},              // the processor file is not read then
       {"CPU", "System: 45\xC2\xB0" "CProcessor: 52\xC2\xB0" "C"},
   };
-  fs::path root = fs::temp_directory_path() / ("vsi-label-" + std::to_string(::getpid()));
-  for (const char* rel : {"sensors/temp0/value", "fp/temp_sensor_avs"}) {
-    fs::create_directories((root / "proc/stb" / rel).parent_path());
-    std::ofstream(root / "proc/stb" / rel) << (rel[0] == 's' ? "45\n" : "52\n");
-  }
+  Scratch s;
+  sensorTree(s.dir, {{"sensors/temp0/value", "45\n"}, {"fp/temp_sensor_avs", "52\n"}});
   for (const auto& c : cases) {
     const Label label = [&](const char* w) -> std::optional<std::string> {
       if (std::string(w) == c.fails) return std::nullopt;
       return std::string(w);
     };
-    EXPECT_EQ(boxTemperature(label, root.string()), c.want) << c.fails;
+    EXPECT_EQ(boxTemperature(label, s.dir.string()), c.want) << c.fails;
     EXPECT_EQ(thermalTemperature("47512\n", label), std::string(c.fails) == "CPU" ? "" : "CPU: 47.5\xC2\xB0" "C");
   }
-  fs::remove_all(root);
 }
 
 TEST(ThermalZone, MillidegreesWithOneDecimal) {
