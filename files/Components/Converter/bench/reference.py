@@ -300,7 +300,8 @@ def stat_text(busy):
 
 def set_up(checkout):
     """Puts the receiver's files in place (inside the sandbox) and fills the host registries."""
-    sys.path.insert(0, os.path.join(checkout, "tests", "py", "velSysInfo"))
+    tests = os.path.join(checkout, "tests", "py")
+    sys.path[:0] = [os.path.join(tests, "velSysInfo"), tests]   # the fixtures and their helpers
     import vsi_fixtures
     from Components.Harddisk import Harddisk
     from Components.Network import iNetwork
