@@ -16,7 +16,8 @@ class Translator {
   // or a domain's binding changed since the last search, never on every lookup: a catalogue
   // file that appears or goes while both stay is seen at the next change of either. What a
   // search finds is the interpreter's own parsed catalogue, kept by file path, so languages
-  // that find the same file share it.
+  // that find the same file share it. A catalogue that cannot be loaded (cut short by a full
+  // flash, a wrong charset, a plural rule that cannot be read) counts as no catalogue.
   py::object translate(py::handle txt);
 
  private:
@@ -35,6 +36,7 @@ class Translator {
   bool languageChanged();
   Domain& current(Domain& d, py::handle name);
   void search(Domain& d);
+  std::vector<py::object> load(const Domain& d, py::object& head);
   py::object lookup(Domain& d, py::handle txt);
   bool pluralFallback();
 
@@ -57,13 +59,6 @@ bool same(py::handle a, py::handle b) {
   int eq = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
   if (eq < 0) throw py::error_already_set();
   return eq == 1;
-}
-
-// The translation the interpreter's own functions give: own domain, then the default one.
-py::object interpreterTranslate(py::object& gettext, py::handle domain, py::handle txt) {
-  py::object t = gettext.attr("dgettext")(domain, txt);
-  if (same(t, txt)) t = gettext.attr("gettext")(txt);
-  return t;
 }
 
 struct Defined {
@@ -106,31 +101,87 @@ Translator::Domain& Translator::current(Domain& d, py::handle name) {
   return d;
 }
 
+// Whether `e` is a failure of an ordinary kind (not an interruption or an exit).
+bool ordinary(py::error_already_set& e) { return e.matches(PyExc_Exception); }
+
+// The domain's catalogues, first language first, as the interpreter's `translation` finds and
+// parses them, and in `head` the first one with the others as its fallbacks. When a file cannot
+// be loaded, `translation` gives nothing at all; the files are then taken one by one, through
+// the interpreter's own cache of parsed files, and the ones that cannot be loaded are left out.
+std::vector<py::object> Translator::load(const Domain& d, py::object& head) {
+  std::vector<py::object> found;
+  try {
+    head = gettext_.attr("translation")(d.name, d.folder);
+    for (py::object t = head; !t.is_none(); t = t.attr("_fallback")) found.push_back(t);
+    return found;
+  } catch (py::error_already_set& e) {
+    if (!ordinary(e)) throw;
+  }
+  head = py::none();
+  py::object files = gettext_.attr("find")(d.name, d.folder, py::none(), true);
+  py::object kind = gettext_.attr("GNUTranslations");
+  py::object parsed = py::getattr(gettext_, "_translations", py::none());
+  if (!PyDict_Check(parsed.ptr())) parsed = py::dict();
+  static const py::handle absolute = py::object(py::module_::import("os").attr("path").attr("abspath")).release();
+  static const py::handle openFile = py::object(py::module_::import("io").attr("open")).release();
+  static const py::handle copyOf = py::object(py::module_::import("copy").attr("copy")).release();
+  for (py::handle file : files) {
+    py::tuple key = py::make_tuple(kind, absolute(file));
+    py::object t = borrowedOrNone(PyDict_GetItemWithError(parsed.ptr(), key.ptr()));
+    if (PyErr_Occurred()) throw py::error_already_set();
+    if (t.is_none()) {
+      try {
+        py::object fp = openFile(file, "rb");
+        try {
+          t = kind(fp);
+        } catch (py::error_already_set&) {
+          fp.attr("close")();
+          throw;
+        }
+        fp.attr("close")();
+        t = parsed.attr("setdefault")(key, t);
+      } catch (py::error_already_set& e) {
+        if (!ordinary(e)) throw;
+        continue;
+      }
+    }
+    found.push_back(t);
+    // As `translation` gives them: copies, so that the fallbacks stay off the shared objects.
+    if (head.is_none()) head = copyOf(t);
+    else head.attr("add_fallback")(copyOf(t));
+  }
+  return found;
+}
+
 void Translator::search(Domain& d) {
   d.chain.clear();
   d.other = py::none();
-  py::object found;
-  try {
-    found = gettext_.attr("translation")(d.name, d.folder);
-  } catch (py::error_already_set& e) {
-    // No catalogue, or one that cannot be opened: the text stays as it is.
-    if (!e.matches(PyExc_OSError)) throw;
-    d.searched = true;
-    return;
-  }
+  py::object head;
+  std::vector<py::object> found = load(d, head);
   py::object gnu = gettext_.attr("GNUTranslations");
-  for (py::object t = found; !t.is_none(); t = t.attr("_fallback")) {
+  for (const py::object& t : found) {
     py::object messages = py::getattr(t, "_catalog", py::none());
     if (Py_TYPE(t.ptr()) != reinterpret_cast<PyTypeObject*>(gnu.ptr()) || !PyDict_CheckExact(messages.ptr())) {
       d.chain.clear();
-      d.other = found;
+      d.other = head;
       break;
     }
     Catalogue c{messages, py::none()};
-    for (auto item : py::reinterpret_borrow<py::dict>(messages)) {
-      if (PyTuple_Check(item.first.ptr())) {
-        if (pluralFallback()) c.plural = t.attr("plural")(1);
-        break;
+    if (pluralFallback()) {
+      // The lookup of a text the catalogue lacks asks its plural rule: a rule that fails
+      // (a division by zero) makes the catalogue unusable.
+      py::object plural;
+      try {
+        plural = t.attr("plural")(1);
+      } catch (py::error_already_set& e) {
+        if (!ordinary(e)) throw;
+        continue;
+      }
+      for (auto item : py::reinterpret_borrow<py::dict>(messages)) {
+        if (PyTuple_Check(item.first.ptr())) {
+          c.plural = plural;
+          break;
+        }
       }
     }
     d.chain.push_back(std::move(c));
@@ -168,7 +219,6 @@ py::object Translator::lookup(Domain& d, py::handle txt) {
 py::object Translator::translate(py::handle txt) {
   // The catalogue header is what gettext gives for "", and it is never a translation.
   if (PyUnicode_Check(txt.ptr()) && PyUnicode_GET_LENGTH(txt.ptr()) == 0) return py::str("");
-  if (!PyUnicode_CheckExact(txt.ptr())) return interpreterTranslate(gettext_, own_.name, txt);
   if (languageChanged()) {
     own_.searched = false;
     fallback_.searched = false;

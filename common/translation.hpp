@@ -1,6 +1,7 @@
 // The modules' translation function `_`: a text's translation in the module's own text domain,
 // else in the interpreter's default domain, as the interpreter's message-catalogue functions
-// give it, with the catalogues they find kept in memory.
+// give it, with the catalogues they find kept in memory. A catalogue that cannot be loaded counts
+// as no catalogue, so a broken file never makes a text or an import fail.
 #pragma once
 #include <pybind11/pybind11.h>
 

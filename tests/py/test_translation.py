@@ -2,6 +2,7 @@
 fallback to the host's domain, with the catalogues it found kept in memory per language."""
 import json
 import os
+import struct
 import textwrap
 
 import pytest
@@ -104,3 +105,118 @@ def test_bindings_take_effect_at_the_next_lookup(module):
         print(json.dumps(out))
     """ % domain)
     assert got == ["Propio", "Host text", "Otro", "Anfitrion 2"]
+
+
+LANGUAGE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+
+
+def test_each_language_variable_takes_effect_at_the_next_lookup(module):
+    domain, path, own = module
+    write_catalogue(own, "zz", domain, {"Own text": "Propio"})
+    write_catalogue(own, "yy", domain, {"Own text": "Suyo"})
+    got = run(path, """
+        out = {}
+        for name in %r:
+            for v in %r:
+                os.environ.pop(v, None)
+            out[name] = []
+            for language in ("zz", "yy", "zz"):
+                os.environ[name] = language       # only this one changes
+                out[name].append(m._("Own text"))
+        print(json.dumps(out))
+    """ % (LANGUAGE_VARIABLES, LANGUAGE_VARIABLES))
+    assert got == {name: ["Propio", "Suyo", "Propio"] for name in LANGUAGE_VARIABLES}
+
+
+def mo_file(entries, header="Content-Type: text/plain; charset=UTF-8\n", version=0):
+    """The bytes of a little-endian message catalogue: its header entry, then `entries`
+    (msgid -> msgstr, texts or bytes)."""
+    items = sorted([(b"", header.encode())] + [(k.encode(), v if isinstance(v, bytes) else v.encode())
+                                               for k, v in entries.items()])
+    n = len(items)
+    at = 28 + 16 * n
+    tables, data = [b"", b""], b""
+    for side in (0, 1):
+        for item in items:
+            tables[side] += struct.pack("<2I", len(item[side]), at + len(data))
+            data += item[side] + b"\0"
+    return struct.pack("<7I", 0x950412de, version, n, 28, 28 + 8 * n, 0, 0) + tables[0] + tables[1] + data
+
+
+# What the broken catalogues would give: every text that the module's or the host's catalogue
+# translates, and the module's shipped ones.
+BROKEN_TEXTS = {"Wait...": "Roto", "RAM Memory": "Roto", "Own text": "Roto", "Host only text": "Roto"}
+GOOD = mo_file(BROKEN_TEXTS)
+HEADER = "Content-Type: text/plain; charset=UTF-8\n"
+LAZY = "plural rule dividing by zero"    # parses; fails only in a lookup that asks the rule
+BROKEN = {
+    "empty": b"",                        # what an update on a full flash leaves
+    "magic number only": GOOD[:4],
+    "cut in its header": GOOD[:14],
+    "cut in its tables": GOOD[:36],
+    "cut in its texts": GOOD[:-3],
+    "bad magic number": b"MO\0\0" + GOOD[4:],
+    "later file version": mo_file(BROKEN_TEXTS, version=2 << 16),
+    "non-UTF-8 translation": mo_file(dict(BROKEN_TEXTS, **{"Own text": b"Propio \xe9"})),
+    "unknown charset": mo_file(BROKEN_TEXTS, header="Content-Type: text/plain; charset=x-no-such\n"),
+    "unreadable plural rule": mo_file(BROKEN_TEXTS, header=HEADER + "Plural-Forms: nplurals=2; plural=n ? ;\n"),
+    "plural forms without a rule": mo_file(BROKEN_TEXTS, header=HEADER + "Plural-Forms: nplurals=2\n"),
+    LAZY: mo_file(BROKEN_TEXTS, header=HEADER + "Plural-Forms: nplurals=2; plural=n%0;\n"),
+    "a folder": None,
+}
+SHIPPED = {"descargasKVZ": "Wait...", "ZolExtendedServiceInfo": "RAM Memory"}   # in the shipped es
+
+
+def put_catalogue(folder, lang, domain, content):
+    path = os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.isfile(path):
+        os.remove(path)
+    if content is None:
+        os.mkdir(path)
+    else:
+        with open(path, "wb") as f:
+            f.write(content)
+
+
+@pytest.mark.parametrize("broken", sorted(BROKEN))
+def test_a_catalogue_that_cannot_be_loaded_counts_as_none(module, broken):
+    """The module imports in Spanish with its shipped catalogue broken; a broken catalogue of
+    the host's is passed over too, and so is a broken first language of a chain."""
+    domain, path, own = module
+    put_catalogue(own, "es", domain, BROKEN[broken])
+    write_catalogue(own, "zz", domain, {"Own text": "Propio"})
+    put_catalogue(HOST_LOCALE, "zz", "enigma2", BROKEN[broken])
+    code = textwrap.dedent("""
+        import gettext, json, os
+        import Components.Language as L
+        L.language.lang = "es_ES"
+        import %s as m
+        class Text(str):
+            pass
+        out = [m._(%r), m._("Host only text")]
+        if hasattr(m, "velSysInfo"):
+            out.append(m.velSysInfo("MemTotalLong").text)
+        os.environ["LANGUAGE"] = "zz"
+        out += [m._("Own text"), m._("Host only text"), m._(Text("Host only text"))]
+        os.environ["LANGUAGE"] = "es:zz"
+        out += [m._("Own text"), m._("Host only text")]
+        # Whether the interpreter's lookup asks a catalogue's plural rule for a text it lacks.
+        probe = gettext.GNUTranslations()
+        probe._catalog, probe.plural = {("m", 0): "p"}, lambda n: 0
+        print(json.dumps([out, probe.gettext("m") == "p"]))
+    """) % (path, SHIPPED[domain])
+    rc, out, err = run_python(code)
+    assert rc == 0, err
+    got, asks_plural = json.loads(out.splitlines()[-1])
+    if domain == "ZolExtendedServiceInfo":
+        memory = got.pop(2)
+    if broken == LAZY and not asks_plural:     # there the rule is never asked: the catalogue works
+        assert got == ["Roto", "Roto", "Propio", "Roto", "Roto", "Roto", "Roto"]
+        prefix = "Roto "
+    else:
+        assert got == [SHIPPED[domain], "Texto solo del host", "Propio", "Host only text", "Host only text",
+                       "Propio", "Texto solo del host"]
+        prefix = "RAM Memory "
+    if domain == "ZolExtendedServiceInfo":
+        assert memory.startswith(prefix), memory
