@@ -2,16 +2,31 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../scratch.hpp"
 #include "fileio.hpp"
@@ -25,6 +40,69 @@ mode_t modeOf(const std::string& path) {
   struct stat st {};
   ::lstat(path.c_str(), &st);
   return st.st_mode;
+}
+
+// A UNIX socket's name at `path`, left after the socket is closed: there, yet no open succeeds.
+void bindSocket(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(fd);
+}
+
+// Runs `body` in a child process; gives what it reported, "" when everything held.
+std::string inChild(const std::function<std::string()>& body) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string report = body();
+    ssize_t n = ::write(out[1], report.data(), report.size());
+    ::_exit(n == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string report;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+    if (n > 0) report.append(buf, static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (the child ended badly)";
+  return report;
+}
+
+const char kNoMounts[] = "no mount table of its own";
+
+// In a child process: `/dev/zero` bound over `/dev/urandom` in a mount table of the child's
+// own, so that the rewrite's random names come out the same every time.
+std::string withPredictableRandom(const std::function<std::string()>& body) {
+  return inChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("/dev/zero", "/dev/urandom", nullptr, MS_BIND, nullptr) != 0)
+      return kNoMounts;
+    return body();
+  });
+}
+
+// The names created in the folder `in` watches, in order.
+std::vector<std::string> created(int in) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buf[4096];
+  ssize_t n = ::read(in, buf, sizeof buf);
+  for (ssize_t at = 0; at < n;) {
+    auto* e = reinterpret_cast<inotify_event*>(buf + at);
+    if ((e->mask & IN_CREATE) && e->len) names.emplace_back(e->name);
+    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+  }
+  return names;
 }
 
 }  // namespace
@@ -46,8 +124,10 @@ TEST(ReadFile, WholeContentOrNothing) {
 TEST(ReadFile, TellsMissingFromUnreadable) {
   Scratch s;
   put(s / "file", "text");
-  std::string loop = s / "loop";
+  std::string loop = s / "loop", socket = s / "socket";
   ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);  // there, but no open can follow it
+  fs::create_symlink(s / "none", s / "dangling");
+  bindSocket(socket);
   struct Case { std::string path; std::optional<std::string> content; bool missing; };
   const Case cases[] = {
       {s / "file", "text", false},
@@ -57,6 +137,8 @@ TEST(ReadFile, TellsMissingFromUnreadable) {
       {s.dir.string(), std::nullopt, false},       // a folder: there, and its read fails
       {"/proc/self/mem", std::nullopt, false},
       {loop, std::nullopt, true},                  // a path test cannot see it either
+      {s / "dangling", std::nullopt, true},
+      {socket, std::nullopt, false},               // there, and the open itself fails
   };
   for (const auto& c : cases) {
     bool missing = !c.missing;
@@ -91,6 +173,36 @@ TEST(ReadFile, RetriesReadsThatASignalInterrupts) {
   EXPECT_EQ(got, "abcdef");
 }
 
+TEST(ReadFile, RetriesAnOpenThatASignalInterrupts) {
+  Scratch s;
+  std::string fifo = s / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct sigaction quiet {}, before {};
+  quiet.sa_handler = [](int) {};  // no SA_RESTART: an open waiting for a writer gives EINTR
+  ::sigaction(SIGUSR1, &quiet, &before);
+  pthread_t reader = ::pthread_self();
+  std::thread writer([&] {
+    for (int i = 0; i < 25; ++i) {  // no writer yet: the reader waits in its open
+      ::pthread_kill(reader, SIGUSR1);
+      ::usleep(2000);
+    }
+    // Without a reader waiting, this open fails (ENXIO) rather than wait: a reader that gave up
+    // leaves nothing to wait for.
+    int fd = -1;
+    for (int i = 0; i < 500 && fd < 0; ++i) {
+      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) ::usleep(2000);
+    }
+    if (fd < 0) return;
+    EXPECT_EQ(::write(fd, "abcdef", 6), 6);
+    ::close(fd);
+  });
+  auto got = readFile(fifo);
+  writer.join();
+  ::sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(got, "abcdef");
+}
+
 TEST(ReplaceFile, WritesWholeAndKeepsTheMode) {
   Scratch s;
   mode_t umaskBefore = ::umask(022);
@@ -111,8 +223,10 @@ TEST(ReplaceFile, WritesWholeAndKeepsTheMode) {
 
 TEST(ReplaceFile, NeverFollowsAPlantedLink) {
   Scratch s;
+  mode_t umaskBefore = ::umask(022);
   std::string path = s / "oeainfo", victim = s / "victim";
   put(victim, "precious");
+  ::chmod(victim.c_str(), 0600);
   std::set<std::string> planted = {"oeainfo.new", "oeainfo.new." + std::to_string(::getpid()), "oeainfo.tmp",
                                    ".oeainfo", ".oeainfo.new", "oeainfo~"};
   for (const auto& name : planted) fs::create_symlink(victim, s / name);
@@ -121,9 +235,95 @@ TEST(ReplaceFile, NeverFollowsAPlantedLink) {
   ASSERT_TRUE(replaceFile(s / "dszv", "12,"));
   EXPECT_EQ(get(victim), "precious");
   EXPECT_TRUE(S_ISREG(modeOf(path)) && S_ISREG(modeOf(s / "dszv")));
+  EXPECT_EQ(modeOf(s / "dszv") & 07777, 0644u);  // a new file's mode: neither the link's nor its target's
+  EXPECT_EQ(modeOf(victim) & 07777, 0600u);
   EXPECT_EQ(get(path), "cache 19");
   planted.insert({"oeainfo", "victim", "dszv"});
   EXPECT_EQ(s.names(), planted);
+  ::umask(umaskBefore);
+}
+
+TEST(ReplaceFile, NeverWritesIntoAFileLinkedAtItsNewName) {
+  Scratch s;
+  std::string path = s / "dszv", victim = s / "victim";
+  put(path, "5,");
+  put(victim, "precious");
+  std::string report = withPredictableRandom([&]() -> std::string {
+    // The first rewrite shows the name every rewrite now draws.
+    int in = ::inotify_init1(IN_CLOEXEC);
+    if (in < 0 || ::inotify_add_watch(in, s.dir.c_str(), IN_CREATE) < 0) return "no inotify";
+    if (!replaceFile(path, "5,")) return "the first rewrite failed";
+    std::vector<std::string> names = created(in);
+    ::close(in);
+    if (names.empty()) return "no new file seen";
+    if (::link(victim.c_str(), (s / names[0]).c_str()) != 0) return "no link planted";
+    bool replaced = replaceFile(path, "5,7,");
+    if (get(victim) != "precious") return "the linked file became \"" + get(victim) + "\"";
+    if (get(path) != "5,") return "the list became \"" + get(path) + "\"";
+    if (replaced) return "a rewrite with every name it draws taken succeeded";
+    if (s.names() != std::set<std::string>{"dszv", "victim", names[0]}) return "other files left";
+    return "";
+  });
+  if (report == kNoMounts) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+}
+
+// The system calls of a rewrite by a child process, as strace sees them (paths shown for the
+// descriptors), one a line; nothing when there is no strace to run.
+std::optional<std::vector<std::string>> tracedRewrite(const std::string& path, const std::string& trace) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (long tracer = 0; tracer == 0; ::usleep(1000)) {  // until the tracer is there
+      std::ifstream status("/proc/self/status");
+      for (std::string line; std::getline(status, line);)
+        if (line.rfind("TracerPid:", 0) == 0) tracer = std::atol(line.c_str() + 10);
+      if (std::chrono::steady_clock::now() > deadline) ::_exit(2);
+    }
+    ::_exit(replaceFile(path, "5,7,") ? 0 : 1);
+  }
+  std::string pid = std::to_string(child);
+  pid_t tracer = ::fork();
+  if (tracer == 0) {
+    ::execlp("strace", "strace", "-qq", "-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-o",
+             trace.c_str(), "-p", pid.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0, traced = 0;
+  ::waitpid(tracer, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ::kill(child, SIGKILL);
+  ::waitpid(child, &traced, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return std::nullopt;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "strace failed";
+  EXPECT_TRUE(WIFEXITED(traced) && WEXITSTATUS(traced) == 0) << "the rewrite failed";
+  std::vector<std::string> lines;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(ReplaceFile, FlushesTheNewFileBeforeTheRename) {
+  Scratch s, traces;
+  std::string path = s / "dszv";
+  put(path, "5,");
+  auto traced = tracedRewrite(path, traces / "trace");
+  if (!traced) GTEST_SKIP() << "needs strace";
+  const std::vector<std::string>& calls = *traced;
+  std::ostringstream all;
+  for (const auto& c : calls) all << c << "\n";
+  // The rename of the new file over the list, and the new file's name in it.
+  auto rename = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+    return c.rfind("rename", 0) == 0 && c.find("\"" + path + "\"") != std::string::npos;
+  });
+  ASSERT_NE(rename, calls.end()) << all.str();
+  size_t open = rename->find('"');
+  std::string temp = rename->substr(open + 1, rename->find('"', open + 1) - open - 1);
+  ASSERT_NE(temp, path) << all.str();
+  EXPECT_TRUE(std::any_of(calls.begin(), rename, [&](const std::string& c) {
+    return c.rfind("fsync(", 0) == 0 && c.find("<" + temp + ">") != std::string::npos && c.find("= 0") != std::string::npos;
+  })) << all.str();
+  EXPECT_EQ(get(path), "5,7,");
 }
 
 TEST(ReplaceFile, AFailureKeepsTheOldFileAndLeavesNothing) {
