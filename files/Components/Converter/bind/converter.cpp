@@ -151,10 +151,19 @@ std::string version() {
   return maquina + " - Veltro " + cversion;
 }
 
-// The System and Chipset texts are cached in a file: nothing when it cannot be read or written.
+// The System and Chipset texts are cached in a file in /tmp, where anyone may plant a name: a
+// cache is only what a regular file that is not a link holds; anything else counts as none and
+// is built anew. Nothing when a cache cannot be read or written.
+bool fromCache(const char* cache, std::optional<std::string>& text) {
+  if (!py::bool_(var("fileExists")(cache))) return false;
+  bool missing;
+  text = fileio::readRegularFile(cache, missing);
+  return text || !missing;
+}
+
 std::optional<std::string> systemText() {
   const char* cache = "/tmp/oeainfo";
-  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
+  if (std::optional<std::string> t; fromCache(cache, t)) return t;
   py::object about = var("about");
   std::string t = "Kernel: " + text(about.attr("getKernelVersionString")()) + kBullet;
   t += "Python: " + text(about.attr("getPythonVersionString")()) + "\n";
@@ -166,28 +175,31 @@ std::optional<std::string> systemText() {
   return t;
 }
 
-// The output of "uname -m", read back from its scratch file; nothing when any step fails.
+// The whole output of "uname -m", read from a pipe: a scratch file under a fixed name in /tmp
+// could be a link someone planted, and the shell's redirection would write through it.
+// Nothing when the command cannot be run or its output read.
 std::optional<std::string> machineType() {
-  py::object system;
   try {
-    system = var("system");
-    system("uname -m >/tmp/typecpu");
+    py::object pipe = var("popen")("uname -m");
+    std::string tipo;
+    try {
+      tipo = str(pipe.attr("read")());
+    } catch (...) {
+      pipe.attr("close")();
+      throw;
+    }
+    pipe.attr("close")();  // waits for the command; its status is not looked at
+    return tipo;
   } catch (py::error_already_set&) {
     return std::nullopt;  // no shell to run it: the text goes on without the machine type
+  } catch (py::cast_error&) {
+    return std::nullopt;  // an output with no UTF-8 form: the same
   }
-  auto tipo = fileio::readFile("/tmp/typecpu");
-  if (!tipo) return std::nullopt;
-  try {
-    system("rm -f /tmp/typecpu");
-  } catch (py::error_already_set&) {
-    return std::nullopt;  // the scratch file stays, and so does the text without the type
-  }
-  return tipo;
 }
 
 std::optional<std::string> chipsetText() {
   const char* cache = "/tmp/oeainfoc";
-  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
+  if (std::optional<std::string> t; fromCache(cache, t)) return t;
   py::object about = var("about");
   std::string t = "CPU: " + text(about.attr("getCPUString")()) + " ";
   t += "(" + text(about.attr("getCPUSpeedString")()[py::int_(1)]) + ")";
