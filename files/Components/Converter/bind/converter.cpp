@@ -73,9 +73,9 @@ void init(py::object self, py::object type) {
   self.attr("sfmt") = "$0";
   self.attr("cpuUsageMonitorVEL") = py::none();
   if (!py::isinstance<py::str>(type)) return;
-  std::string word = type.cast<std::string>();
+  // Compared as texts: a keyword that no UTF-8 can hold (a lone surrogate) matches nothing.
   for (const auto& k : kKeywords) {
-    if (word != k.word) continue;
+    if (PyUnicode_CompareWithASCIIString(type.ptr(), k.word) != 0) continue;
     for (Step step : k.steps) {
       switch (step) {
         case SetType: self.attr("type") = py::int_(k.code); break;
@@ -133,10 +133,16 @@ std::optional<vsi::MemoryFigures> memoryFigures() {
 std::string memory(long type) {
   auto f = memoryFigures();
   if (!f) return "";
-  if (type == MEMTOTAL)
-    return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
-  std::string t = tr("RAM Memory") + " " + vsi::humanizer(f->totalBytes, 0) + " - " + tr("free") + ": " +
-                  vsi::humanizer(f->freeBytes, 0) + " (" + std::to_string(f->freeShare) + "%)";
+  // Pieces in the order of the text: a replaced Humanizer or `_` is asked in that order.
+  if (type == MEMTOTAL) {
+    std::string t = "RAM " + humanize(f->totalBytes);
+    return t + ", " + std::to_string(f->usedShare) + "% " + tr("used");
+  }
+  std::string t = tr("RAM Memory") + " ";
+  t += humanize(f->totalBytes, true);
+  t += " - " + tr("free") + ": ";
+  t += humanize(f->freeBytes, true);
+  t += " (" + std::to_string(f->freeShare) + "%)";
   std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " :: " + latemp;
   return t;
@@ -336,7 +342,10 @@ py::object getText(py::handle self) {
 }
 
 py::object getValue(py::handle self) {
-  long type = get(self, "type").cast<long>();
+  py::object code = get(self, "type");
+  int overflow = 0;
+  long type = PyLong_Check(code.ptr()) ? PyLong_AsLongAndOverflow(code.ptr(), &overflow) : VERSION;
+  if (overflow) type = VERSION;  // no code of the table either
   if (type == MEMTOTAL) {
     auto f = memoryFigures();
     if (!f) return py::float_(0.0);
