@@ -81,6 +81,38 @@ std::optional<std::string> readFile(const std::string& path, bool& missing) {
   return out;
 }
 
+std::optional<std::string> readRegularFile(const std::string& path, bool& missing) {
+  missing = false;
+  int fd = openRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) {
+    // A link (ELOOP) or nothing at all; for any other failure, whether a regular file is there.
+    missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP || ::lstat(path.c_str(), &st) != 0 ||
+              !S_ISREG(st.st_mode);
+    return std::nullopt;
+  }
+  bool known = ::fstat(fd, &st) == 0;  // when even that fails, it may be the file itself
+  if (!known || !S_ISREG(st.st_mode)) {
+    missing = known;
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
 bool replaceFile(const std::string& path, std::string_view content) {
   size_t name = path.rfind('/') + 1;  // 0 without a folder part
   std::string folder = name == 0 ? "." : name == 1 ? "/" : path.substr(0, name - 1);

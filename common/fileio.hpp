@@ -13,6 +13,10 @@ std::optional<std::string> readFile(const std::string& path);
 // `missing` tells whether nothing is at the path, as a path test sees it, rather than a file
 // there that cannot be read.
 std::optional<std::string> readFile(const std::string& path, bool& missing);
+// The same for a file at a name anyone may plant something under (in /tmp): only a regular file
+// that is not a link is read. The open follows no link and waits for no writer (a FIFO); a link,
+// a folder, a FIFO or any other kind of file at the path counts as `missing`, as nothing does.
+std::optional<std::string> readRegularFile(const std::string& path, bool& missing);
 
 // Replaces the file at `path` whole. The new content goes to a file created exclusively beside
 // it under an unpredictable name (no link is ever followed), with the mode of the file it

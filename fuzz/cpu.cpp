@@ -4,13 +4,15 @@
 
 #include "check.hpp"
 #include "probes.hpp"
+#include "util.hpp"
 
 namespace {
 void checkSample(const std::string& text, const vsi::CpuSample& sample) {
   size_t cpuLines = 0;
   for (auto line : fuzz::split(text, '\n')) cpuLines += line.starts_with("cpu");
   FUZZ_CHECK(sample.size() <= cpuLines);
-  for (const auto& r : sample) FUZZ_CHECK(r.name.starts_with("cpu"));
+  // Every name becomes a text of the host: it must decode.
+  for (const auto& r : sample) FUZZ_CHECK(r.name.starts_with("cpu") && vsi::isUtf8(r.name));
   // Reading stops at the first bad line: the lines before the last one read the same records.
   auto cut = text.rfind('\n');
   if (cut == std::string::npos) return;

@@ -31,6 +31,8 @@ KEYWORDS = [
     ("memtotal", "VERSION", 3, None, None),
     ("", "VERSION", 3, None, None),
     ("CpuUsage ", "VERSION", 3, None, None),
+    ("\ud800", "VERSION", 3, None, None),            # a lone surrogate, which no UTF-8 can hold
+    ("CpuUsage\udce9", "VERSION", 3, None, None),
 ]
 
 
@@ -128,6 +130,13 @@ def test_change_filter(vsi, what, passed):
     before = len(renderer.texts)
     conv.changed(what)
     assert len(renderer.texts) - before == int(passed)
+
+
+@pytest.mark.parametrize("code", [None, "1", "4", 2**70, -2**70, 99, -4])
+def test_value_outside_the_table_is_none(vsi, code):
+    conv = vsi.velSysInfo("CpuUsage")
+    conv.type = code
+    assert conv.value is None and conv.text == ""
 
 
 def test_text_outside_the_table_is_empty(vsi):

@@ -1,7 +1,8 @@
 """The processor-usage monitor on /proc/stat fixtures, and the CpuUsage text built from it."""
 import pytest
 
-from vsi_fixtures import put_file
+import enigma
+from vsi_fixtures import put_file, widget
 
 
 def stat(*lines):
@@ -111,6 +112,7 @@ def replace_record(mon):
     (lambda mon: setattr(mon, CURR, [["cpu", 1300, 200]]), 100.0),      # a new previous sample
     (replace_record, 100.0),                                           # one record replaced
     (lambda mon: getattr(mon, CURR)[0].__setitem__(2, 250), 12.5),     # one figure changed
+    (lambda mon: getattr(mon, CURR)[0].__setitem__(1, 1100), 100 / 3),  # the total alone
     (lambda mon: setattr(mon, "getCpusInfo", lambda: [["cpu", 1100, 300]]), 100.0),
 ])
 def test_previous_sample_is_the_attribute(vsi, change, share):
@@ -162,3 +164,78 @@ def test_refilled_sample_follows_renamed_lines(vsi):
         put_file("/proc/stat", stat("cpu  100 0 100 700 100", *("%s 50 0 50 350 50" % n for n in names)))
         mon.pollx()
         assert getattr(mon, CURR) == [["cpu", 1000, 200]] + [[n, 500, 100] for n in names]
+
+
+@pytest.mark.parametrize("text,records", [
+    (b"cpu\xe9 1 2 3 4 5\ncpu0 1 2 3 4 5\n", []),                       # windows-1252
+    (b"cpu 1 2 3 4 5\ncpu0\xff 1 2 3 4 5\ncpu1 1 2 3 4 5\n", [["cpu", 15, 6]]),
+    (b"cpu 1 2 3 4 5\ncpu\xed\xa0\x80 1 2 3 4 5\n", [["cpu", 15, 6]]),   # a surrogate's bytes
+    (b"cpu 1 2 3 4 5\ncpu\xc0\xb0 1 2 3 4 5\n", [["cpu", 15, 6]]),       # an overlong form
+    (b"cpu 1 2 3 4 5\ncpu\xc3\xa9 1 2 3 4 5\n", [["cpu", 15, 6], ["cpu\xe9", 15, 6]]),   # UTF-8 is read
+])
+def test_processor_name_that_is_not_utf8_ends_the_reading(vsi, text, records):
+    put_file("/proc/stat", text)
+    mon = vsi.velCpuUsageMonitor()
+    assert getattr(mon, CURR) == records and mon.getCpusInfo() == records
+    assert mon.pollx() == [1] * len(records)
+    conv = vsi.velSysInfo("CpuUsage")
+    assert conv.text == ("CPU:   1%" if records else "CPU:   0%")
+
+
+def test_record_held_outside_while_a_bad_line_is_met(vsi):
+    put_file("/proc/stat", BASE)
+    mon = vsi.velCpuUsageMonitor()
+    for total in (1500, 1600):
+        put_file("/proc/stat", stat("cpu  150 0 150 %d 100" % (total - 400), "cpu0 50 0 50 350 50"))
+        mon.pollx()
+    held = getattr(mon, CURR)[1]
+    put_file("/proc/stat", b"cpu  150 0 150 1300 100\ncpu0\xe9 60 0 60 380 50\n")
+    assert mon.pollx() == [1]
+    assert held == ["cpu0", 500, 100] and getattr(mon, CURR) == [["cpu", 1700, 300]]
+    put_file("/proc/stat", stat("cpu  150 0 150 1400 100", "cpu0 60 0 60 380 50"))
+    assert mon.pollx() == [1, 100 * 120 / 550]          # cpu0 has no previous record: from zero
+    assert getattr(mon, CURR) == [["cpu", 1800, 300], ["cpu0", 550, 120]]
+
+
+@pytest.mark.parametrize("previous", [
+    None, [["cpu", 1000.0, 200]], [["cpu", 2**64, 200]], [["cpu", 1000]], [None], 5,
+])
+def test_previous_sample_that_cannot_be_read(vsi, previous):
+    put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+    mon = vsi.velCpuUsageMonitor()
+    setattr(mon, CURR, previous)
+    put_file("/proc/stat", stat("cpu 150 0 150 1000 100"))
+    try:
+        mon.pollx()
+    except Exception:
+        pass                    # this poll has nothing to measure against; the next one has
+    assert getattr(mon, CURR) == [["cpu", 1400, 300]]
+    put_file("/proc/stat", stat("cpu 250 0 150 1300 100"))
+    assert mon.pollx() == [25.0]
+
+
+def test_cpu_text_again_after_a_previous_sample_that_cannot_be_read(vsi):
+    put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+    renderer, conv = widget("CpuUsage")
+    setattr(conv.cpuUsageMonitorVEL, CURR, None)
+    put_file("/proc/stat", stat("cpu 150 0 150 1000 100"))
+    enigma.mainloop.advance(1500)
+    put_file("/proc/stat", stat("cpu 250 0 150 1300 100"))
+    enigma.mainloop.advance(1500)
+    assert renderer.texts[-1] == "CPU:  25%" and conv.value == 2500.0
+
+
+@pytest.mark.parametrize("on_class", [False, True])
+def test_replaced_getCpusInfo_is_asked(vsi, monkeypatch, on_class):
+    samples = iter([[["cpu", 1000, 200]], [["cpu", 1400, 300]]])
+    if on_class:
+        monkeypatch.setattr(vsi.velCpuUsageMonitor, "getCpusInfo", lambda self: next(samples))
+        mon = vsi.velCpuUsageMonitor()
+    else:
+        put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+        mon = vsi.velCpuUsageMonitor()
+        next(samples)
+        mon.getCpusInfo = lambda: next(samples)
+    assert getattr(mon, CURR) == [["cpu", 1000, 200]]
+    assert mon.pollx() == [25.0]
+    assert getattr(mon, CURR) == [["cpu", 1400, 300]]

@@ -148,3 +148,82 @@ def test_choiceshdd(vsi):
 ])
 def test_Humanizer_arguments(vsi, args, kwargs, text):
     assert vsi.Humanizer(*args, **kwargs) == text
+
+
+GB = 2**30
+
+
+@pytest.mark.parametrize("size,two,whole", [
+    (2**63 - 1, "8589934592.00 Gb", "8589934592 Gb"),     # the quotient as a real number
+    (2**63, "8589934592.00 Gb", "8589934592 Gb"),
+    (2**64, "17179869184.00 Gb", "17179869184 Gb"),
+    (2**1040, "%.2f Gb" % 2.0**1010, "%d Gb" % 2**1010),
+    # too large for a real number: still the Gb text, rounded or cut as a real number would be
+    (2**1100, "%d.00 Gb" % 2**1070, "%d Gb" % 2**1070),
+    (2**1100 - 1, "%d.00 Gb" % 2**1070, "%d Gb" % (2**1070 - 1)),
+    (2**1100 + GB // 8, "%d.12 Gb" % 2**1070, "%d Gb" % 2**1070),       # a tie goes to the even
+    (2**1100 + 3 * GB // 8, "%d.38 Gb" % 2**1070, "%d Gb" % 2**1070),
+    (2**1100 + GB * 999 // 1000, "%d.00 Gb" % (2**1070 + 1), "%d Gb" % 2**1070),
+    (-2**70, "-1180591620717411303424 bytes", "-1180591620717411303424 bytes"),
+], ids=["2^63-1", "2^63", "2^64", "2^1040", "2^1100", "2^1100-1", "tie", "above-tie", "round-up", "-2^70"])
+def test_Humanizer_beyond_64_bits(vsi, size, two, whole):
+    assert vsi.Humanizer(size) == two
+    assert vsi.Humanizer(size, 0) == whole
+
+
+class Figures:
+    def __init__(self, bsize, blocks, bfree, bavail):
+        self.f_bsize, self.f_blocks, self.f_bfree, self.f_bavail = bsize, blocks, bfree, bavail
+
+
+def fail(error):
+    def statvfs(path):
+        raise error
+    return statvfs
+
+
+@pytest.mark.parametrize("statvfs,text", [
+    (lambda path: Figures(4096, 921600, 550000, 543000), "Flash: 3.52 Gb, 2.10 Gb (58%) free"),
+    (lambda path: Figures(4096, 2**70, 2**69, 2**68), "Flash: %d.00 Gb, %d.00 Gb (25%%) free" % (2**52, 2**51)),
+    (lambda path: Figures(4096, 0, 0, 0), ""),
+    (lambda path: Figures(0, 10, 5, 5), ""),
+    (lambda path: None, ""),
+    (fail(FileNotFoundError(2, "gone")), ""),
+    (fail(ZeroDivisionError()), ""),
+])
+def test_replaced_statvfs_is_asked(vsi, monkeypatch, statvfs, text):
+    asked = []
+    monkeypatch.setattr(vsi, "statvfs", lambda path: asked.append(path) or statvfs(path))
+    assert vsi.devDiskInfo("/", "Flash") == text
+    assert asked == ["/"]
+    vsi.velSysInfo("DiskAll").text
+    assert asked == ["/", "/", "/hdd/"]
+
+
+def test_replaced_Humanizer_is_asked(vsi, monkeypatch, disk):
+    asked = []
+    monkeypatch.setattr(vsi, "Humanizer", lambda *args: asked.append(args) or "<%d>" % args[0])
+    assert vsi.devDiskInfo("/tmp/disk", "HDD") == "HDD: <8388608>, <6291456> (75%) free"
+    assert asked == [(8388608,), (6291456,)]
+    put_file("/proc/meminfo", "MemTotal: 1000000 kB\nMemFree: 400000 kB\nX: 1\n")
+    del asked[:]
+    assert vsi.velSysInfo("MemTotal").text == "RAM <1024000000>, 60% used"
+    assert vsi.velSysInfo("MemTotalLong").text == "RAM Memory <1024000000> - free: <409600000> (40%)"
+    assert asked == [(1024000000,), (1024000000, 0), (409600000, 0)]
+
+
+@pytest.mark.parametrize("name", ["statvfs", "Humanizer"])
+def test_replacement_that_does_the_same_gives_the_same_texts(vsi, monkeypatch, disk, name):
+    put_file("/proc/meminfo", "MemTotal: 1014788 kB\nMemFree: 412344 kB\nX: 1\n")
+    keywords = ("DiskAll", "Flash", "HDD", "MemTotal", "MemTotalLong")
+    fast = [vsi.devDiskInfo("/tmp/disk", "HDD"), vsi.devDiskInfo("/")] + [vsi.velSysInfo(k).text for k in keywords]
+    own = getattr(vsi, name)
+    monkeypatch.setattr(vsi, name, lambda *args: own(*args))
+    slow = [vsi.devDiskInfo("/tmp/disk", "HDD"), vsi.devDiskInfo("/")] + [vsi.velSysInfo(k).text for k in keywords]
+    assert slow == fast and fast[0] == "HDD: 8.00 Mb, 6.00 Mb (75%) free"
+
+
+@pytest.mark.parametrize("pair", [(400000, 1000000, 0), (400000,), ()])
+def test_replaced_getMemoria_that_gives_no_pair(vsi, monkeypatch, pair):
+    monkeypatch.setattr(vsi, "getMemoria", lambda: pair)
+    assert vsi.velSysInfo("MemTotal").text == "" and vsi.velSysInfo("MemTotalLong").text == ""

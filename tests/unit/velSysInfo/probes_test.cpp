@@ -13,6 +13,7 @@
 
 #include "../scratch.hpp"
 #include "probes.hpp"
+#include "util.hpp"
 
 using namespace vsi;
 
@@ -33,6 +34,12 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
       {"cpu 1 2 3 4 99999999999999999999\n", {}},                          // out of range
       {"ctxt 1\n cpu 1 2 3 4 5\n", {}},
       {"ctxt 1\ncpu 1 2 3 4 5\nintr 1\ncpu0 1 2 3 4 5\n", {{"cpu", 15, 6}}},  // the processor lines end
+      // a line that is no UTF-8 text ends the reading; UTF-8 beyond ASCII is read
+      {"cpu\xe9 1 2 3 4 5\ncpu0 1 2 3 4 5\n", {}},
+      {"cpu 1 2 3 4 5\ncpu\xed\xa0\x80 1 2 3 4 5\n", {{"cpu", 15, 6}}},
+      {"cpu 1 2 3 4 5\ncpu\xc3\xa9 1 2 3 4 5\n", {{"cpu", 15, 6}, {"cpu\xc3\xa9", 15, 6}}},
+      {"ctxt \xff\ncpu 1 2 3 4 5\n", {}},
+      {"cpu 1 2 3 4 5\nintr \xff\n", {{"cpu", 15, 6}}},                  // not read at all
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -45,6 +52,20 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
     }
   }
   EXPECT_TRUE(readCpuSample("/nonexistent/stat").empty());
+}
+
+TEST(Utf8, StrictAsTheHostDecodes) {
+  struct Case { std::string_view text; bool valid; };
+  const Case cases[] = {
+      {"", true}, {"cpu0", true}, {"\xc3\xa9", true}, {"\xe2\x80\xa2", true}, {"\xf0\x9f\x98\x80", true},
+      {"\xed\x9f\xbf", true}, {"\xf4\x8f\xbf\xbf", true}, {std::string_view("a\0b", 3), true},
+      {"\xe9", false}, {"\x80", false}, {"\xc3", false}, {"\xe2\x80", false},          // cut or stray
+      {"\xc0\xb0", false}, {"\xc1\xbf", false}, {"\xe0\x9f\xbf", false}, {"\xf0\x8f\xbf\xbf", false},  // overlong
+      {"\xed\xa0\x80", false}, {"\xed\xbf\xbf", false},                                // surrogates
+      {"\xf4\x90\x80\x80", false}, {"\xf5\x80\x80\x80", false}, {"\xff", false},     // beyond U+10FFFF
+      {"\xc3\x28", false}, {"\xe2\x28\xa1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
 }
 
 TEST(CpuSample, ReadsTheSameAsTheText) {

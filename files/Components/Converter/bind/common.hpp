@@ -75,6 +75,10 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
 std::string temperature();  // getTemperatura
 std::string infoNet();      // getInfoNet
 std::string hddSleep();     // hddDormido
+// Humanizer(size), or Humanizer(size, 0) when `whole`: the module's own straight, a
+// replacement through Python.
+std::string humanize(long long size, bool whole = false);
+std::string humanize(py::handle size, bool whole = false);
 
 void defineConverter(py::module_& m);
 void defineMonitor(py::module_& m);

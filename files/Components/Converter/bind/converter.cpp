@@ -73,9 +73,9 @@ void init(py::object self, py::object type) {
   self.attr("sfmt") = "$0";
   self.attr("cpuUsageMonitorVEL") = py::none();
   if (!py::isinstance<py::str>(type)) return;
-  std::string word = type.cast<std::string>();
+  // Compared as texts: a keyword that no UTF-8 can hold (a lone surrogate) matches nothing.
   for (const auto& k : kKeywords) {
-    if (word != k.word) continue;
+    if (PyUnicode_CompareWithASCIIString(type.ptr(), k.word) != 0) continue;
     for (Step step : k.steps) {
       switch (step) {
         case SetType: self.attr("type") = py::int_(k.code); break;
@@ -133,10 +133,16 @@ std::optional<vsi::MemoryFigures> memoryFigures() {
 std::string memory(long type) {
   auto f = memoryFigures();
   if (!f) return "";
-  if (type == MEMTOTAL)
-    return "RAM " + vsi::humanizer(f->totalBytes) + ", " + std::to_string(f->usedShare) + "% " + tr("used");
-  std::string t = tr("RAM Memory") + " " + vsi::humanizer(f->totalBytes, 0) + " - " + tr("free") + ": " +
-                  vsi::humanizer(f->freeBytes, 0) + " (" + std::to_string(f->freeShare) + "%)";
+  // Pieces in the order of the text: a replaced Humanizer or `_` is asked in that order.
+  if (type == MEMTOTAL) {
+    std::string t = "RAM " + humanize(f->totalBytes);
+    return t + ", " + std::to_string(f->usedShare) + "% " + tr("used");
+  }
+  std::string t = tr("RAM Memory") + " ";
+  t += humanize(f->totalBytes, true);
+  t += " - " + tr("free") + ": ";
+  t += humanize(f->freeBytes, true);
+  t += " (" + std::to_string(f->freeShare) + "%)";
   std::string latemp = probe("getTemperatura", temperature);
   if (!latemp.empty()) t += " :: " + latemp;
   return t;
@@ -151,10 +157,19 @@ std::string version() {
   return maquina + " - Veltro " + cversion;
 }
 
-// The System and Chipset texts are cached in a file: nothing when it cannot be read or written.
+// The System and Chipset texts are cached in a file in /tmp, where anyone may plant a name: a
+// cache is only what a regular file that is not a link holds; anything else counts as none and
+// is built anew. Nothing when a cache cannot be read or written.
+bool fromCache(const char* cache, std::optional<std::string>& text) {
+  if (!py::bool_(var("fileExists")(cache))) return false;
+  bool missing;
+  text = fileio::readRegularFile(cache, missing);
+  return text || !missing;
+}
+
 std::optional<std::string> systemText() {
   const char* cache = "/tmp/oeainfo";
-  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
+  if (std::optional<std::string> t; fromCache(cache, t)) return t;
   py::object about = var("about");
   std::string t = "Kernel: " + text(about.attr("getKernelVersionString")()) + kBullet;
   t += "Python: " + text(about.attr("getPythonVersionString")()) + "\n";
@@ -166,28 +181,31 @@ std::optional<std::string> systemText() {
   return t;
 }
 
-// The output of "uname -m", read back from its scratch file; nothing when any step fails.
+// The whole output of "uname -m", read from a pipe: a scratch file under a fixed name in /tmp
+// could be a link someone planted, and the shell's redirection would write through it.
+// Nothing when the command cannot be run or its output read.
 std::optional<std::string> machineType() {
-  py::object system;
   try {
-    system = var("system");
-    system("uname -m >/tmp/typecpu");
+    py::object pipe = var("popen")("uname -m");
+    std::string tipo;
+    try {
+      tipo = str(pipe.attr("read")());
+    } catch (...) {
+      pipe.attr("close")();
+      throw;
+    }
+    pipe.attr("close")();  // waits for the command; its status is not looked at
+    return tipo;
   } catch (py::error_already_set&) {
     return std::nullopt;  // no shell to run it: the text goes on without the machine type
+  } catch (py::cast_error&) {
+    return std::nullopt;  // an output with no UTF-8 form: the same
   }
-  auto tipo = fileio::readFile("/tmp/typecpu");
-  if (!tipo) return std::nullopt;
-  try {
-    system("rm -f /tmp/typecpu");
-  } catch (py::error_already_set&) {
-    return std::nullopt;  // the scratch file stays, and so does the text without the type
-  }
-  return tipo;
 }
 
 std::optional<std::string> chipsetText() {
   const char* cache = "/tmp/oeainfoc";
-  if (py::bool_(var("fileExists")(cache))) return fileio::readFile(cache);
+  if (std::optional<std::string> t; fromCache(cache, t)) return t;
   py::object about = var("about");
   std::string t = "CPU: " + text(about.attr("getCPUString")()) + " ";
   t += "(" + text(about.attr("getCPUSpeedString")()[py::int_(1)]) + ")";
@@ -324,7 +342,10 @@ py::object getText(py::handle self) {
 }
 
 py::object getValue(py::handle self) {
-  long type = get(self, "type").cast<long>();
+  py::object code = get(self, "type");
+  int overflow = 0;
+  long type = PyLong_Check(code.ptr()) ? PyLong_AsLongAndOverflow(code.ptr(), &overflow) : VERSION;
+  if (overflow) type = VERSION;  // no code of the table either
   if (type == MEMTOTAL) {
     auto f = memoryFigures();
     if (!f) return py::float_(0.0);
@@ -348,16 +369,24 @@ void changed(py::object self, py::object what) {
 
 // ---- velCpuUsageMonitor -------------------------------------------------------------------
 
+// A list of `items`, made once every item exists: no slot of it is ever seen empty.
+py::list listOf(std::vector<py::object>& items) {
+  PyObject* l = PyList_New(Py_ssize_t(items.size()));
+  if (!l) throw py::error_already_set();
+  for (size_t i = 0; i < items.size(); ++i) PyList_SET_ITEM(l, Py_ssize_t(i), items[i].release().ptr());
+  return py::reinterpret_steal<py::list>(l);
+}
+
+py::list record(py::object name, long long total, long long busy) {
+  std::vector<py::object> items{std::move(name), py::int_(total), py::int_(busy)};
+  return listOf(items);
+}
+
 py::list toPython(const vsi::CpuSample& sample) {
-  py::list out;
-  for (const auto& r : sample) {
-    py::list rec;
-    rec.append(r.name);
-    rec.append(r.total);
-    rec.append(r.busy);
-    out.append(rec);
-  }
-  return out;
+  std::vector<py::object> records;
+  records.reserve(sample.size());
+  for (const auto& r : sample) records.push_back(record(py::str(r.name), r.total, r.busy));
+  return listOf(records);
 }
 
 vsi::CpuSample fromPython(py::handle sample) {
@@ -411,16 +440,9 @@ KeptSample* keptOf(py::handle self) {
   return static_cast<KeptSample*>(PyCapsule_GetPointer(cap.ptr(), kKept));  // the instance holds it
 }
 
-// Puts `value` at `at` of the list `l`, which takes it over, dropping what was there. The
-// interpreter's own call: pybind11's item assignment costs ten times as much, on every poll.
-void put(py::handle l, size_t at, py::object value) {
-  if (PyList_SetItem(l.ptr(), Py_ssize_t(at), value.release().ptr()) != 0) throw py::error_already_set();
-}
-
-// Keeps `sample` as the monitor's last one, in C++ and as the attribute's list. A list and
-// records that nobody but the monitor holds (`alone`) are refilled in place, which no one can
-// see, rather than made anew on every computation.
-void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
+// Keeps `sample` as the monitor's last one, in C++ and as the attribute: a list of new records,
+// so that a list or a record someone else holds never changes. Gives the sample.
+vsi::CpuSample store(py::handle self, vsi::CpuSample sample, KeptSample* k) {
   if (!k) {
     k = new KeptSample;
     PyObject* cap = PyCapsule_New(k, kKept, [](PyObject* c) {
@@ -433,30 +455,24 @@ void store(py::handle self, vsi::CpuSample sample, KeptSample* k, bool alone) {
     set(self, kKept, py::reinterpret_steal<py::object>(cap));
   }
   const size_t n = sample.size();
-  bool refill = alone && k->sample.size() == n;
-  if (!refill) {
-    k->list = py::list(n);
-    k->records.assign(n, py::object());
-    k->names.assign(n, py::object());
-  }
-  py::handle list = k->list;
+  std::vector<py::object> names(n), records(n);
   for (size_t i = 0; i < n; ++i) {
-    const auto& r = sample[i];
-    py::object& rec = k->records[i];
-    bool fresh = !rec || Py_REFCNT(rec.ptr()) != 2;  // held by the list and here only, or seen
-    if (fresh) {
-      rec = py::list(3);
-      put(list, i, rec);
-    }
-    // The names seldom change: the previous text objects serve again, where they already are.
-    bool renamed = !k->names[i] || i >= k->sample.size() || k->sample[i].name != r.name;
-    if (renamed) k->names[i] = py::str(r.name);
-    if (fresh || renamed) put(rec, 0, k->names[i]);
-    put(rec, 1, py::int_(r.total));
-    put(rec, 2, py::int_(r.busy));
+    // The names seldom change: the previous texts serve again.
+    bool same = i < k->sample.size() && k->sample[i].name == sample[i].name;
+    names[i] = same ? k->names[i] : py::str(sample[i].name);
+    records[i] = record(names[i], sample[i].total, sample[i].busy);
   }
-  if (!refill) set(self, kCurrInfo, k->list);
-  k->sample = std::move(sample);
+  std::vector<py::object> items = records;
+  py::list list = listOf(items);
+  // What the monitor held before is let go only on return, when `k` is no longer used: the
+  // last reference to an old record may run outside code, which could drop the capsule.
+  KeptSample old{std::move(k->sample), std::move(k->list), std::move(k->records), std::move(k->names)};
+  k->sample = sample;
+  k->list = list;
+  k->records = std::move(records);
+  k->names = std::move(names);
+  set(self, kCurrInfo, list);
+  return sample;
 }
 
 // Whether the attribute still holds the kept sample: the kept list, its records, and in them
@@ -481,36 +497,31 @@ bool unchanged(const KeptSample& k, py::handle attr) {
 
 void monitorInit(py::object self) {
   call(var("Poll"), "__init__", self);
-  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self), false);
+  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self));
   else set(self, kCurrInfo, call(self, "getCpusInfo"));
   set(self, "poll_interval", py::int_(90000));
 }
 
 py::list pollx(py::object self) {
-  // The previous sample is the attribute's: the kept one while nobody changed it.
-  py::object attr = get(self, kCurrInfo);
-  KeptSample* k = keptOf(self);
-  vsi::CpuSample fromAttr;
-  const vsi::CpuSample* prev = &fromAttr;
-  bool kept = k && unchanged(*k, attr);
-  if (kept) prev = &k->sample;
-  else fromAttr = fromPython(attr);
-  std::vector<vsi::Usage> shares;
+  // The previous sample is the attribute's: the kept one while nobody changed it. The new one
+  // is stored first, so a previous one that cannot be read spoils this poll alone.
+  py::object prevAttr = get(self, kCurrInfo);
+  std::optional<vsi::CpuSample> prev;
+  if (KeptSample* k = keptOf(self); k && unchanged(*k, prevAttr)) prev = k->sample;
+  vsi::CpuSample curr;
   if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) {
-    vsi::CpuSample curr = vsi::readCpuSample();
-    shares = vsi::usageShares(*prev, curr);
-    // Held by the instance, the kept sample and `attr` only: nobody else can see a refill.
-    bool alone = kept && Py_REFCNT(attr.ptr()) == 3;
-    store(self, std::move(curr), k, alone);
+    curr = store(self, vsi::readCpuSample(), keptOf(self));  // a copy: Python code runs below
   } else {
-    py::list currPy = call(self, "getCpusInfo");
+    py::object currPy = call(self, "getCpusInfo");
     set(self, kCurrInfo, currPy);
-    shares = vsi::usageShares(*prev, fromPython(currPy));
+    curr = fromPython(currPy);
   }
-  py::list out(shares.size());
-  for (size_t i = 0; i < shares.size(); ++i)
-    put(out, i, shares[i].raised ? py::object(py::int_(1)) : py::object(py::float_(shares[i].share)));
-  return out;
+  if (!prev) prev = fromPython(prevAttr);
+  std::vector<vsi::Usage> shares = vsi::usageShares(*prev, curr);
+  std::vector<py::object> out;
+  out.reserve(shares.size());
+  for (const auto& s : shares) out.push_back(s.raised ? py::object(py::int_(1)) : py::object(py::float_(s.share)));
+  return listOf(out);
 }
 
 // `pfmt % entry` for the default format "%3d%%", written to `out` when given; false where only

@@ -14,9 +14,67 @@ py::object getMemoria() {
   }
 }
 
+py::object steal(PyObject* result) {
+  if (!result) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(result);
+}
+
+// Humanizer of any number, by the host's arithmetic: sizes beyond 64 bits too. There is no
+// larger unit than Gb, also where the quotient is too large for a real number: it is then
+// written exactly, cut as "%d" cuts or rounded as "%.2f" rounds.
+std::string humanizerOf(py::handle size, int ndec) {
+  if (PyLong_CheckExact(size.ptr())) {
+    int overflow = 0;
+    long long n = PyLong_AsLongLongAndOverflow(size.ptr(), &overflow);
+    if (!overflow) return vsi::humanizer(n, ndec);
+  }
+  auto format = [](const char* f, py::handle v) { return str(py::str(f).attr("__mod__")(v)); };
+  if (size < py::int_(1024)) return format("%d bytes", size);
+  struct Unit { long long below, divisor; const char *whole, *two; };
+  static const Unit units[] = {{1048576, 1024, "%d Kb", "%.2f Kb"},
+                               {1073741824, 1048576, "%d Mb", "%.2f Mb"},
+                               {0, 1073741824, "%d Gb", "%.2f Gb"}};
+  const Unit* u = units;
+  while (u->below && !(size < py::int_(u->below))) ++u;
+  py::int_ divisor(u->divisor);
+  if (PyObject* q = PyNumber_TrueDivide(size.ptr(), divisor.ptr()))
+    return format(ndec == 0 ? u->whole : u->two, py::reinterpret_steal<py::object>(q));
+  if (u->below || !PyErr_ExceptionMatches(PyExc_OverflowError)) throw py::error_already_set();
+  PyErr_Clear();  // a whole number whose quotient no real number holds
+  if (ndec == 0) return str(steal(PyNumber_FloorDivide(size.ptr(), divisor.ptr()))) + " Gb";
+  py::object qr = steal(PyNumber_Divmod((size * py::int_(100)).ptr(), divisor.ptr()));
+  py::object hundredths = qr[py::int_(0)], rest = qr[py::int_(1)];
+  py::object twice = rest * py::int_(2);
+  bool tie = twice.equal(divisor);
+  if (divisor < twice || (tie && py::bool_(hundredths & py::int_(1)))) hundredths = hundredths + py::int_(1);
+  std::string digits = str(hundredths);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2) + " Gb";
+}
+
 // Any ndec that does not equal 0 (1, 1.5, None) asks for two decimals.
-std::string humanizer(long long size, py::object ndec) {
-  return vsi::humanizer(size, ndec.equal(py::int_(0)) ? 0 : 2);
+std::string humanizer(py::object size, py::object ndec) { return humanizerOf(size, ndec.equal(py::int_(0)) ? 0 : 2); }
+
+// The usage figures by the host's arithmetic, for a replaced statvfs or Humanizer: figures of
+// any size, each replacement asked with its arguments, in the order of the text.
+std::string usageText(const std::string& ruta, const std::string& txtini) {
+  py::object bsize, blocks, bfree, bavail;
+  if (own("statvfs")) {
+    auto st = vsi::statDisk(ruta);
+    if (!st) return "";
+    bsize = py::int_(st->bsize), blocks = py::int_(st->blocks), bfree = py::int_(st->bfree);
+    bavail = py::int_(st->bavail);
+  } else {
+    py::object stat = var("statvfs")(ruta);  // whatever it raises gives no line
+    bavail = get(stat, "f_bavail"), blocks = get(stat, "f_blocks");
+    bsize = get(stat, "f_bsize"), bfree = get(stat, "f_bfree");
+  }
+  std::string percent = "(" + str(steal(PyNumber_FloorDivide((py::int_(100) * bavail).ptr(), blocks.ptr()))) + "%)";
+  py::object total = bsize * blocks, free = bfree * bsize;
+  if (total.equal(py::int_(0))) return "";
+  std::string t = txtini + humanize(total);
+  t += ", " + humanize(free);
+  return t + " " + percent + " " + tr("free");
 }
 
 std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormido) {
@@ -97,6 +155,7 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
       }
       if (!cadret.empty()) return txtini + "(" + cadret + ")";
     }
+    if (!own("statvfs") || !own("Humanizer")) return usageText(ruta, txtini);
     auto st = vsi::statDisk(ruta);
     if (!st) return "";
     return vsi::diskUsageText(*st, label, tr("free"));
@@ -164,6 +223,16 @@ std::string temperature() {
   return cret;
 }
 
+std::string humanize(py::handle size, bool whole) {
+  if (own("Humanizer")) return humanizerOf(size, whole ? 0 : 2);
+  return str(whole ? var("Humanizer")(size, 0) : var("Humanizer")(size));
+}
+
+std::string humanize(long long size, bool whole) {
+  if (own("Humanizer")) return vsi::humanizer(size, whole ? 0 : 2);
+  return humanize(py::int_(size), whole);
+}
+
 std::string infoNet() {
   std::string ret;
   py::object net = get(hostModule("Components.Network"), "iNetwork");
@@ -193,6 +262,6 @@ void defineProbes(py::module_& m) {
   m.def("getTempSensor", &getTempSensor);
   m.def("CurrTemp", &currTemp);
   m.def("getInfoNet", &infoNet);
-  keepOwn(m, {"getMemoria", "devDiskInfo", "hddDormido", "getTemperatura", "getInfoNet"});
+  keepOwn(m, {"getMemoria", "devDiskInfo", "hddDormido", "getTemperatura", "getInfoNet", "Humanizer", "statvfs"});
 }
 }  // namespace vsipy

@@ -22,8 +22,9 @@ struct CpuRecord {
 using CpuSample = std::vector<CpuRecord>;
 
 // The "cpu" lines of a /proc/stat text, up to the first other line after them; reading stops
-// silently at the first bad line: a word that is no whole number, a negative counter, or a
-// total that 64 bits cannot hold. The file is read only as far as those lines go.
+// silently at the first bad line: a word that is no whole number, a negative counter, a total
+// that 64 bits cannot hold, or a line that is no UTF-8 text. The file is read only as far as
+// those lines go.
 CpuSample parseCpuSample(std::string_view stat);
 CpuSample readCpuSample(const std::string& path = "/proc/stat");
 
