@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "fileio.hpp"
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
@@ -252,26 +253,23 @@ void pontitulo(py::object self) {
   self.attr("setTitle")(tr("veltro Downloads") + " :: " + text(modelo[py::int_(1)]));
 }
 
-// An unreadable or undecodable list must not keep the browser from opening: no marks then.
+// An unreadable list must not keep the browser from opening: no marks then. A file that cannot
+// be read is never rewritten from these (see kvz::anadeALista).
 void readInstalled(py::object self) {
   py::list names;
   std::string path = std::string(kPluginDir) + "updated.txt";
   if (pathExists(path)) {
-    if (auto content = kvz::readTextFile(path)) {
-      for (size_t start = 0; start < content->size();) {
-        size_t end = std::min(content->find('\n', start), content->size());
-        py::str line(content->substr(start, end - start));
-        if (py::len(line) >= 3) names.append(line);
-        start = end + 1;
-      }
-    }
+    if (auto content = fileio::readFile(path))
+      for (const auto& name : kvz::nombresInstalados(*content)) names.append(py::str(name));
   }
   self.attr("instalados") = names;
 }
 
 void readVoted(py::object self) {
-  std::string votados;  // unreadable or undecodable: nothing counts as voted
-  if (pathExists("/etc/dszv")) votados = kvz::readTextFile("/etc/dszv").value_or("");
+  std::string votados;  // unreadable: nothing counts as voted
+  if (pathExists("/etc/dszv")) {
+    if (auto content = fileio::readFile("/etc/dszv")) votados = kvz::textoVotados(*content);
+  }
   self.attr("votados") = votados;
 }
 
