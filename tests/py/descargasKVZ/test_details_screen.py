@@ -176,6 +176,7 @@ def test_close_codes_reach_the_browser(kvz, browser, monkeypatch, keys, code):
     ("0", "", "(Unrated)", "Rating", None),
     ("7", "5,101,", "<10 likes", "Rating - You like it", 7),
     ("10", "1101,", "<10 likes", "Rating", 10),                  # whole ids only
+    ("7", "5,\r\n101 ,\r\n", "<10 likes", "Rating - You like it", 7),  # line ends and blanks separate ids
     ("15", "", "<20 likes", "Rating", 15),
     ("1234", "101,", "1.234 likes", "Rating - You like it", 300),
     ("lots", "", "(Unrated)", "Rating", None),                    # no whole number: no likes

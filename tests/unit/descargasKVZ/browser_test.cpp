@@ -27,6 +27,13 @@ TEST(Voted, MatchesWholeIdsOnly) {
       {"", "12", false},
       {"7,12", "12", false},      // no "," after it: not a recorded vote
       {"7,12,\n", "12", true},    // a trailing line break is not an id
+      {"5,\n17,", "17", true},     // line ends and blanks separate ids as "," does
+      {"5,\r\n17,\r\n", "17", true},
+      {"5,\r\n17,\r\n", "5", true},
+      {"5, 17 ,", "17", true},
+      {"5\n17,", "17", true},
+      {"5\n17,", "5", false},     // no "," follows it
+      {"5,\n117,", "17", false},  // still whole ids only
   };
   for (const auto& c : cases) EXPECT_EQ(kvz::estaVotado(c.votados, c.id), c.voted) << c.votados << " / " << c.id;
 }

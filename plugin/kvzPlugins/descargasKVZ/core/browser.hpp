@@ -9,8 +9,9 @@
 
 namespace kvz {
 
-// Whether `id` is one of the ids of a voted-ids text ("12,5,"). Whole ids only: "112," does not
-// make "12" voted. Every voted test of the module goes through here.
+// Whether `id` is one of the ids of a voted-ids text ("12,5,"): an id followed by ",", where
+// line ends and blanks around an id separate it from the next as the "," does. Whole ids only:
+// "112," does not make "12" voted. Every voted test of the module goes through here.
 bool estaVotado(std::string_view votados, std::string_view id);
 
 // Breadcrumb segments are joined by this.
