@@ -2,6 +2,7 @@
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "fileio.hpp"
 #include "../core/browser.hpp"
@@ -42,12 +43,14 @@ py::handle interned(const char* name) {
   return s;
 }
 
-// Keyword names of a drawing entry, in the order the entry is given them.
+// Keyword names of a drawing entry, in the order the entry is given them. Every name is made
+// before the tuple, so that no tuple is ever left with an empty slot by a name that failed.
 py::handle keywords(std::initializer_list<const char*> list) {
-  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(list.size()));
+  std::vector<py::object> names;
+  for (const char* n : list) names.push_back(py::reinterpret_steal<py::object>(interned(n)));
+  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(names.size()));
   if (!t) throw py::error_already_set();
-  Py_ssize_t i = 0;
-  for (const char* n : list) PyTuple_SET_ITEM(t, i++, interned(n).ptr());
+  for (size_t i = 0; i < names.size(); ++i) PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), names[i].release().ptr());
   return t;
 }
 
