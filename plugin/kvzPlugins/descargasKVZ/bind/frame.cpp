@@ -12,10 +12,11 @@ namespace {
 
 std::string getVersion() {
   try {
-    std::string version = py::str(var("getImageVersion")());
-    std::string build = py::str(var("getImageBuild")());
+    // Only texts join: None or bytes from the branding is no version either.
+    std::string version = text(var("getImageVersion")());
+    std::string build = text(var("getImageBuild")());
     return version + "." + build;
-  } catch (py::error_already_set&) {
+  } catch (std::exception&) {
     return "VERSION NA";  // the image's branding cannot tell
   }
 }
