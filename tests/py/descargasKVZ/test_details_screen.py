@@ -203,6 +203,19 @@ def test_numbers_too_large_to_hold_count_as_0(open_details, size, count):
     assert screen["key_totg"].getText() == "(Unrated)" and not screen["linver"].visible
 
 
+@pytest.mark.parametrize("downloads,shown", [("", ""), ("n/a", ""), ("1e3", "1.000"), (1234, "1.234")])
+def test_downloads_line_is_what_format_with_commas_gives(open_details, downloads, shown):
+    session, screen, _ = open_details(row(downloads=downloads))   # "": a record without ndescargas
+    assert "\nNumber of Downloads: %s\nFile name: " % shown in screen["respuesta"].getText()
+
+
+def test_downloads_line_gives_a_replaced_format_with_commas_the_text(kvz, open_details, monkeypatch):
+    asked = []
+    monkeypatch.setattr(kvz, "FormatWithCommas", lambda value: asked.append(value) or "#" + value)
+    session, screen, _ = open_details(row(downloads="1234"))
+    assert asked == ["1234"] and "\nNumber of Downloads: #1234\n" in screen["respuesta"].getText()
+
+
 @pytest.mark.parametrize("replies,tries,start", [
     ([Reply("", status=503)], 3, "Size of file"),
     (["[*error*]", details(imagen="")], 2, "Category: Skins\n"),

@@ -22,9 +22,18 @@ TEST(WholeNumber, ReadsSignedDigitsThatFitIn64Bits) {
       {"123456789012345678901234567890", std::nullopt},
       {"", std::nullopt}, {"12.5", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
       {"+-1", std::nullopt}, {"1 2", std::nullopt}, {"x1", std::nullopt},
+      {"\xc2\xa0" "42\xe2\x80\x83", 42},  // Unicode blanks around it, as the host's strip() takes them
+      {"\xc2\xa0", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.text), c.want) << c.text;
   EXPECT_EQ(wholeNumber(std::string(4301, '9')), std::nullopt);
+}
+
+TEST(WholeNumber, ItsFormOfAnySize) {
+  for (const char* yes : {"42", " -7 ", "+5", "9223372036854775808", "\xc2\xa0" "1"})
+    EXPECT_TRUE(isWholeNumber(yes)) << yes;
+  for (const char* no : {"", "-", "+-1", "12.5", "1e3", "1 2", "x1"}) EXPECT_FALSE(isWholeNumber(no)) << no;
+  EXPECT_TRUE(isWholeNumber(std::string(4301, '9')));
 }
 
 TEST(CatalogueQuery, PartsInOrderAndEncoded) {

@@ -66,13 +66,15 @@ struct Own {
   PyObject* quitaextension = nullptr;
   PyObject* formateafecha = nullptr;
   PyObject* devLikes = nullptr;
+  PyObject* time = nullptr;  // the interpreter's time module and its strptime
+  PyObject* strptime = nullptr;
 };
 Own g_own;
 
 // What the row builder calls, looked up once per list build (or per call of the builder from
 // outside), so that a replacement made before the build takes effect in all of it.
 struct RowTools {
-  py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, formateafecha, devLikes;
+  py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, strptime, formateafecha, devLikes;
   py::object right, scale, scaleKeep;
   std::string folder;
   // Paths of the pictures every entry may draw: each is still loaded again for every entry.
@@ -84,7 +86,8 @@ struct RowTools {
                  pixmap = interned("MultiContentEntryPixmapAlphaBlend"), load = interned("LoadPixmap"),
                  exists = interned("fileExists"), time = interned("time"), date = interned("formateafecha"),
                  likes = interned("devLikes"), right = interned("RT_HALIGN_RIGHT"), scale = interned("BT_SCALE"),
-                 keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg");
+                 keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg"),
+                 strptime = interned("strptime");
     } n;
     py::module_ m = module();
     fhd = py::getattr(m, n.fhd);
@@ -93,6 +96,7 @@ struct RowTools {
     loadPixmap = py::getattr(m, n.load);
     fileExists = py::getattr(m, n.exists);
     time = py::getattr(m, n.time);
+    strptime = py::getattr(time, n.strptime, py::none());
     formateafecha = py::getattr(m, n.date);
     devLikes = py::getattr(m, n.likes);
     right = py::getattr(m, n.right);
@@ -157,7 +161,7 @@ class EntryBuilder {
       entry.append(picture(pair(x, 26), pair(23, 23), t_.likesIcon, t_.scaleKeep));
       entry.append(picture(pair(x, 23), pair(bar, 2), t_.likesBar, t_.scale));
       entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.restBar, t_.scale));
-      entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes)}));
+      entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes, votossi)}));
       if (truthy(sivotado)) entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.votedMark, t_.scaleKeep));
     }
     return entry;
@@ -217,9 +221,11 @@ class EntryBuilder {
   // The date text: formateafecha's label of the parsed date, the text as it came when it does
   // not parse as the server writes dates.
   py::object dateLabel(py::handle fecha) {
-    static const py::handle strptime = interned("strptime"), localtime = interned("localtime");
+    static const py::handle localtime = interned("localtime");
     bool plain = PyUnicode_Check(fecha.ptr()) && PyUnicode_IS_ASCII(fecha.ptr());
-    if (plain && t_.formateafecha.ptr() == g_own.formateafecha) {
+    bool own = t_.formateafecha.ptr() == g_own.formateafecha && t_.time.ptr() == g_own.time &&
+               t_.strptime.ptr() == g_own.strptime;
+    if (plain && own) {
       auto date = kvz::leeFecha(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
                                                  static_cast<size_t>(PyUnicode_GET_LENGTH(fecha.ptr()))));
       if (!date) return py::reinterpret_borrow<py::object>(fecha);
@@ -228,15 +234,16 @@ class EntryBuilder {
       return shortDateLabel(*date, clock_);
     }
     try {
-      return t_.formateafecha(py::getattr(t_.time, strptime)(fecha, "%d-%m-%Y"));
+      return t_.formateafecha(t_.strptime(fecha, "%d-%m-%Y"));
     } catch (py::error_already_set&) {
       return py::reinterpret_borrow<py::object>(fecha);  // a date not in the server's form is shown as it came
     }
   }
 
-  py::object likesLabel(long long likes) {
+  // The own devLikes reads the field as `likes` already holds it; a replaced one gets the field.
+  py::object likesLabel(long long likes, py::handle votossi) {
     if (t_.devLikes.ptr() == g_own.devLikes) return py::str(kvz::devLikes(static_cast<long double>(likes), ""));
-    return t_.devLikes(likes, "");
+    return t_.devLikes(votossi, "");
   }
 
   const RowTools& t_;
@@ -438,10 +445,10 @@ void muevesel(py::object self) {
     show(self, {"key_green", "img_green"});
     hide(self, {"key_red"});
   }
-  std::string likes = str(var("devLikes")(wholeField(campo::likes(row))));
+  std::string likes = str(var("devLikes")(numberField(campo::likes(row))));
   if (!likes.empty()) likes += " " + tr("likes");
   std::string size = str(var("Humanizer")(sizeField(campo::tamano(row)), false));
-  std::string downloads = str(var("FormatWithCommas")(wholeField(campo::descargas(row))));
+  std::string downloads = str(var("FormatWithCommas")(numberField(campo::descargas(row))));
   std::string info = tr("Size of file") + ": " + size + " | " + tr("Number of Downloads") + ": " + downloads + likes +
                      "\n" + instruction;
   show(self, {"img_ok", "key_ok"});
@@ -607,7 +614,10 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     self.attr("num_archivos") = pagina::archivos(page);
     self.attr("listado") = rows;
     std::string orden = py::str(var("valor_ordenar"));
-    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr);
+    // The breadcrumb as the screen's formateatitulo shows it, a replaced one included.
+    py::object formatea = self.attr("formateatitulo");
+    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr,
+                                        [&](std::string_view l) { return text(formatea(py::str(l.data(), l.size()))); });
     setText(self, "modo", line);
     self.attr("titulo") = line;
   }
@@ -656,7 +666,9 @@ void defineBrowserList(py::module_& m) {
         arg("tamano") = py::none(), arg("fecha") = py::none(), arg("votossi") = py::none(),
         arg("votosno") = py::none(), arg("sivotado") = py::none());
   auto keep = [&](const char* name) { return py::object(m.attr(name)).release().ptr(); };
-  g_own = {keep("IniciaSelListEntryArchivo"), keep("quitaextension"), keep("formateafecha"), keep("devLikes")};
+  py::object time = m.attr("time");
+  g_own = {keep("IniciaSelListEntryArchivo"), keep("quitaextension"), keep("formateafecha"), keep("devLikes"),
+           py::object(time).release().ptr(), py::object(time.attr("strptime")).release().ptr()};
 }
 
 void defineBrowserScreen(py::module_& m) {

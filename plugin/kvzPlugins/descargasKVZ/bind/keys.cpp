@@ -294,7 +294,8 @@ void keyMenu(py::object self) {
   };
   const std::string separator(168, '-');
   auto sep = [&] { add(separator, "", ""); };
-  auto mark = [&](const char* key) { return devValorOrdenar(self, py::str(key)); };
+  // The sort mark and the breadcrumb text come from the screen's own methods, replaced or not.
+  auto mark = [&](const char* key) { return text(self.attr("dev_valorOrdenar")(key)); };
   std::string carpeta = str(self.attr("carpeta"));
   bool files = self.attr("num_archivos").cast<long long>() > 0;
 
@@ -306,7 +307,7 @@ void keyMenu(py::object self) {
   add(tr("Go to") + " " + tr("Categories") + " ", "-2", "3");
   if (!self.attr("categoria_ini2").is_none())
     add(tr("Go to") + " " +
-            kvz::formateatitulo(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
+            text(self.attr("formateatitulo")(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre")))) + " ",
         "catini", "4");
   sep();
   if (files) {

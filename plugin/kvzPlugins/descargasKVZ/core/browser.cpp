@@ -81,6 +81,11 @@ std::string formateatitulo(std::string_view texto) {
 }
 
 std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
+  return lineaTitulo(p, tr, [](std::string_view lugar) { return formateatitulo(lugar); });
+}
+
+std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr,
+                        const std::function<std::string(std::string_view)>& formatea) {
   std::string anadido, cinicio;
   if (!p.inicio && p.carpetas > 0) anadido += " :: " + std::to_string(p.carpetas) + " " + tr("Folder(s)");
   if (!p.inicio && p.archivos > 0) {
@@ -97,8 +102,8 @@ std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
     std::string label = p.orden == "likes" ? N_("Top Rated") : p.orden == "descargas" ? N_("Top Downloads") : N_("Recent Downloads");
     anadido = " :: " + tr(label);
   }
-  std::string ertit = " " + cinicio + formateatitulo(p.lugar) + anadido;
-  std::string_view stripped = trim(ertit);
+  std::string ertit = " " + cinicio + formatea(p.lugar) + anadido;
+  std::string_view stripped = stripText(ertit);
   if (stripped.substr(0, 2) == "::") return std::string(stripped.substr(2));
   return ertit;
 }

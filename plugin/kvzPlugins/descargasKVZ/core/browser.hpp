@@ -2,6 +2,7 @@
 // title line, and the numbers of the list rows. No Python types here.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,9 @@ struct PaginaTitulo {
   std::string_view lugar;   // breadcrumb
 };
 std::string lineaTitulo(const PaginaTitulo& pagina, const Translate& tr);
+// The same with the breadcrumb's display text made by `formatea` (the screen's formateatitulo).
+std::string lineaTitulo(const PaginaTitulo& pagina, const Translate& tr,
+                        const std::function<std::string(std::string_view)>& formatea);
 
 // Title of a list row as drawn: at most 69 characters, a " | " suffix kept (see the row builder).
 std::string acortaTitulo(std::string_view titulo);

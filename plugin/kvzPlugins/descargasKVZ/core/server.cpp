@@ -32,7 +32,7 @@ std::vector<std::string_view> lines(std::string_view text) {
 }  // namespace
 
 std::optional<long long> wholeNumber(std::string_view text) {
-  std::string_view s = trim(text);
+  std::string_view s = stripText(text);
   if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s[0] == '-') return std::nullopt;
@@ -41,6 +41,12 @@ std::optional<long long> wholeNumber(std::string_view text) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
+}
+
+bool isWholeNumber(std::string_view text) {
+  std::string_view s = stripText(text);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 Query& Query::add(std::string_view key, std::string_view value) {

@@ -15,6 +15,8 @@ namespace kvz {
 // A whole decimal number as the server and the rows write it: blanks around, an optional sign,
 // digits. Nothing for any other text, and for a number too large to hold in 64 bits.
 std::optional<long long> wholeNumber(std::string_view text);
+// Whether the text is such a number, of any size.
+bool isWholeNumber(std::string_view text);
 
 // Query text: key=value pairs joined by "&", every value percent-encoded.
 class Query {
