@@ -125,8 +125,60 @@ def test_list_follows_replaced_helpers(kvz, screen, monkeypatch):
     screen.listado = [file_row(likes="5", date="03-02-2024", name="skin-a.tar.gz")]
     screen.crealistado()
     entry = screen["listaA"].list[0]
-    assert [p.args["text"] for p in entry[1:] if "text" in p.args] == ["Title", "day 3", "liked 5''"]
+    assert [p.args["text"] for p in entry[1:] if "text" in p.args] == ["Title", "day 3", "liked '5'''"]
     assert "infochfs8.png" in [picture(p) for p in entry[1:]]
+
+
+def test_replaced_likes_and_count_helpers_get_the_texts(kvz, screen, monkeypatch):
+    """Replacements that work on the texts the rows hold, as the module's own take them."""
+    monkeypatch.setattr(kvz, "devLikes", lambda numero, sepa=" | ": sepa + numero + "!")
+    monkeypatch.setattr(kvz, "FormatWithCommas", lambda value: "#" + value)
+    screen.listado = [file_row(likes="12", downloads="1234")]
+    screen.crealistado()
+    entry = screen["listaA"].list[0]
+    assert [p.args["text"] for p in entry[1:] if "text" in p.args][-1] == "12!"
+    assert screen["key_help"].getText().startswith("Size of file: 1.50 Kb | Number of Downloads: #1234 | 12! likes\n")
+
+
+REAL_STRPTIME = time.strptime
+
+
+class TimeWithStrptime:
+    """The time module with a strptime of its own that notes what it is asked."""
+
+    def __init__(self, asked):
+        self.asked = asked
+
+    def strptime(self, text, form):
+        self.asked.append((text, form))
+        return REAL_STRPTIME("03-04-2024", "%d-%m-%Y")
+
+    def __getattr__(self, name):
+        return getattr(time, name)
+
+
+@pytest.mark.parametrize("replaced", ["the module's time", "time.strptime"])
+def test_dates_go_through_a_replaced_strptime(kvz, screen, monkeypatch, replaced):
+    asked = []
+    stand_in = TimeWithStrptime(asked)
+    if replaced == "time.strptime":
+        monkeypatch.setattr(time, "strptime", stand_in.strptime)
+    else:
+        monkeypatch.setattr(kvz, "time", stand_in)
+    label = kvz.formateafecha(REAL_STRPTIME("03-04-2024", "%d-%m-%Y"))
+    entry = kvz.IniciaSelListEntryArchivo("T", "a1", fecha="01-02-2024")
+    screen.listado = [file_row(date="05-06-2024")]
+    screen.crealistado()
+    listed = screen["listaA"].list[0]
+    assert asked == [("01-02-2024", "%d-%m-%Y"), ("05-06-2024", "%d-%m-%Y")]
+    assert entry[2].args["text"] == label == listed[2].args["text"]
+
+
+@pytest.mark.parametrize("length,shown", [(69, "t" * 69), (70, "t" * 69 + "..."), (71, "t" * 69 + "...")])
+@pytest.mark.parametrize("letter", ["t", "\u00f1"])           # characters are counted, not bytes
+def test_row_title_limit(kvz, length, shown, letter):
+    entry = kvz.IniciaSelListEntryArchivo(letter * length, "a1")
+    assert entry[0] == letter * length and entry[1].args["text"] == shown.replace("t", letter)
 
 
 def test_entry_without_any_icon(kvz):

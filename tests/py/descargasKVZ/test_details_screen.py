@@ -176,6 +176,7 @@ def test_close_codes_reach_the_browser(kvz, browser, monkeypatch, keys, code):
     ("0", "", "(Unrated)", "Rating", None),
     ("7", "5,101,", "<10 likes", "Rating - You like it", 7),
     ("10", "1101,", "<10 likes", "Rating", 10),                  # whole ids only
+    ("7", "5,\r\n101 ,\r\n", "<10 likes", "Rating - You like it", 7),  # line ends and blanks separate ids
     ("15", "", "<20 likes", "Rating", 15),
     ("1234", "101,", "1.234 likes", "Rating - You like it", 300),
     ("lots", "", "(Unrated)", "Rating", None),                    # no whole number: no likes
@@ -200,6 +201,19 @@ def test_numbers_too_large_to_hold_count_as_0(open_details, size, count):
     text = screen["respuesta"].getText()
     assert "Size of file: 0 bytes\n" in text and "Number of Downloads: 0\n" in text
     assert screen["key_totg"].getText() == "(Unrated)" and not screen["linver"].visible
+
+
+@pytest.mark.parametrize("downloads,shown", [("", ""), ("n/a", ""), ("1e3", "1.000"), (1234, "1.234")])
+def test_downloads_line_is_what_format_with_commas_gives(open_details, downloads, shown):
+    session, screen, _ = open_details(row(downloads=downloads))   # "": a record without ndescargas
+    assert "\nNumber of Downloads: %s\nFile name: " % shown in screen["respuesta"].getText()
+
+
+def test_downloads_line_gives_a_replaced_format_with_commas_the_text(kvz, open_details, monkeypatch):
+    asked = []
+    monkeypatch.setattr(kvz, "FormatWithCommas", lambda value: asked.append(value) or "#" + value)
+    session, screen, _ = open_details(row(downloads="1234"))
+    assert asked == ["1234"] and "\nNumber of Downloads: #1234\n" in screen["respuesta"].getText()
 
 
 @pytest.mark.parametrize("replies,tries,start", [

@@ -316,6 +316,15 @@ def test_ok_does_nothing_on_an_empty_list(browser):
     assert session.press("ok") and session.current_dialog is screen
 
 
+@pytest.mark.parametrize("key", ["ok", "green"])
+def test_up_then_a_key_does_nothing_on_an_empty_list(browser, key):
+    session, screen = browser
+    screen.listado = []
+    screen.crealistado()
+    session.press("up")                                   # wraps to the index before the first row
+    assert session.press(key) and session.current_dialog is screen
+
+
 # ---- options menu, search and sort order ----
 
 def menu_rows(menu):
@@ -426,6 +435,25 @@ def test_menu_start_category_row(kvz, catalogue):
     assert ("Go to  :: Categories >> Skins ", "catini", "4") in rows
     press(session, "4")
     assert (screen.carpeta, screen.lugar) == ("7", CATS + "/*/Skins")
+
+
+def test_title_line_and_menu_use_the_screens_methods(kvz, catalogue):
+    """formateatitulo and dev_valorOrdenar replaced on the screen, as any of its methods can be."""
+    from StartEnigma import Session
+    session = Session()
+    screen = session.open(kvz.descargasKVZ, "7", "Skins")
+    screen.formateatitulo = lambda texto: " <" + texto + ">"
+    screen.dev_valorOrdenar = lambda texto: "[%s]" % texto
+    press(session, "3")
+    assert screen["modo"].getText() == "  <%s> :: 1 Folder(s)" % CATS
+    select(screen, "Skins")
+    press(session, "ok")
+    assert screen["modo"].getText() == "  <%s/*/Skins> :: 1 Folder(s) :: 1 File(s) | by Latest Downloads" % CATS
+    rows = menu_rows(press(session, "menu"))
+    assert ("Go to  <%s/*/Skins> " % CATS, "catini", "4") in rows
+    assert [r[0] for r in rows if r[1] in ("fecha", "likes", "descargas", "nombre")] == [
+        "Order by Latest Downloads[] ", "Order by Top Rated[likes] ", "Order by Top Downloads[descargas] ",
+        "Order by Name of download[nombre] "]
 
 
 def test_menu_without_start_category_has_no_key_4(browser):

@@ -66,6 +66,28 @@ def test_two_votes_are_kept_in_order(kvz, browser):
     assert press(session2, "green").text == "Only can vote one time!"
 
 
+@pytest.mark.parametrize("held", [b"5,\n", b"5,\r\n"])
+def test_line_ends_in_the_voted_file_keep_one_vote_per_entry(kvz, server, open_browser, catalogue, held):
+    write(VOTED, held)
+    session, screen = open_browser()
+    select(screen, "skin-a.tar.gz")
+    press(session, "green", "ok")
+    with open(VOTED, "rb") as f:
+        assert f.read() == held + b"101,"
+    enigma.mainloop.advance(6000)
+    assert screen["key_red"].visible and not screen["key_green"].visible
+    assert press(session, "green").text == "Only can vote one time!"
+    # a new screen reads the file the same way
+    session2 = type(session)()
+    kvz.main(session2)
+    again = session2.current_dialog
+    select(again, "skin-a.tar.gz")
+    entry = again["listaA"].list[again["listaA"].getSelectionIndex()]
+    assert "bred-fs8.png" in [os.path.basename(e.args["png"].path) for e in entry[1:] if "png" in e.args]
+    assert press(session2, "green").text == "Only can vote one time!"
+    assert len(vote_queries(server)) == 1
+
+
 @pytest.mark.parametrize("reply", [None, ""])              # refused, or accepted with no text
 def test_vote_failed_records_nothing(kvz, server, catalogue, browser, reply):
     session, screen = browser

@@ -109,3 +109,10 @@ def test_execurl_refuses_non_text_names(kvz, server, kwargs):
     server.route("datosg.php", "r\n[*ok*]")
     assert kvz.execurl(**kwargs) is None
     assert server.requests == []
+
+
+@pytest.mark.parametrize("version,build", [("8.3", None), (b"8.3", "20261231"), (8.3, "20261231")])
+def test_version_of_branding_values_that_are_no_texts(kvz, monkeypatch, version, build):
+    monkeypatch.setattr(kvz, "getImageVersion", lambda: version)
+    monkeypatch.setattr(kvz, "getImageBuild", lambda: build)
+    assert kvz.getVersion() == "VERSION NA"

@@ -95,6 +95,7 @@ def folder_row(fid, nombre, numero="1"):
 
 
 SIZES = {" 42 ": 42, "-7": -7, "12.5": 0, "1e3": 0, "": 0,
+         "\u00a042\u00a0": 42,                         # no-break spaces: blanks, as the host's strip() has them
          "9223372036854775807": 9223372036854775807,
          # too large to hold: past 64 bits, past a float, past what the runtime turns into an int
          "9223372036854775808": 0, "9" * 400: 0, "9" * 4301: 0}

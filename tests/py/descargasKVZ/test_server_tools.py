@@ -1,12 +1,15 @@
 """Skin-list download (real wget, mv, cp), picon folder search and the pipeline runner."""
+import contextlib
 import glob
 import os
 import shutil
 import stat
+import subprocess
+import sys
 import textwrap
 
 import pytest
-from support import read, run_python, write
+from support import Reply, read, run_python, write
 
 MENU = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/"
 INSTALLED, DOWNLOAD = MENU + "skin_list.conf", "/tmp/skin_list.conf"
@@ -113,6 +116,30 @@ def test_skin_list_never_missing_or_cut_when_killed(server, monkeypatch, at, how
     assert read(INSTALLED) in (OLD, NEW)
     if read(INSTALLED) == NEW:
         assert [read(b) for b in backups()] == [OLD]
+
+
+def test_two_refreshes_at_once_keep_to_names_of_their_own(server):
+    """Two GUI instances refresh at the same time: readers never see the list cut or empty, wget
+    leaves no numbered copies, and nothing is left behind but the list, its backups and the copy
+    in /tmp."""
+    server.files["screenshd/skin_list.conf"] = Reply(NEW.encode(), rate=30)   # both downloads overlap
+    write(INSTALLED, OLD)
+    code = textwrap.dedent("""
+        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
+        kvz.URLXML = %r
+        kvz.descargaArchivo()
+    """ % server.url)
+    refreshes = [subprocess.Popen([sys.executable, "-c", code]) for _ in range(2)]
+    seen = set()
+    while any(r.poll() is None for r in refreshes):
+        with contextlib.suppress(FileNotFoundError):
+            seen.add(read(INSTALLED))
+    assert [r.returncode for r in refreshes] == [0, 0]
+    assert seen <= {OLD, NEW} and read(INSTALLED) == NEW
+    assert [n for n in os.listdir("/tmp") if n.startswith("skin_list")] == ["skin_list.conf"]
+    assert read(DOWNLOAD) == NEW
+    beside = [n for n in os.listdir(MENU) if n.startswith("skin_list") and n != "skin_list.conf"]
+    assert beside and all(n.startswith("skin_list.back.") and read(MENU + n) in (OLD, NEW) for n in beside)
 
 
 def test_skin_list_unreadable_download_fails_to_the_caller(skins, server):

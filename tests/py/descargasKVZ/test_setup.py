@@ -177,3 +177,22 @@ def test_formateafecha_reads_the_clock_and_parsed_dates(kvz):
     assert kvz.formateafecha(None) is None
     assert kvz.formateafecha("") is None
     assert kvz.formateafecha((2024, 13, 1, 0, 0, 0, 0, 1, -1)) is None
+
+
+def test_formateafecha_of_a_list_that_its_own_items_empty():
+    """A time given as a list whose first item, read as a number, empties the list: the other
+    items are still read as they were, and nothing reads past them (it ended the interpreter)."""
+    rc, out, err = run_python(textwrap.dedent("""
+        import Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ as kvz
+        class Year:
+            def __init__(self, items):
+                self.items = items
+            def __index__(self):
+                self.items.clear()
+                return 2024
+            __int__ = __index__
+        items = [0, 3, 1, 0, 0, 0, 4, 61, -1]
+        items[0] = Year(items)
+        print(kvz.formateafecha(items, corta=False) == kvz.formateafecha((2024, 3, 1, 0, 0, 0, 4, 61, -1), corta=False))
+    """))
+    assert rc == 0 and out.split() == ["True"], err

@@ -27,6 +27,13 @@ TEST(Voted, MatchesWholeIdsOnly) {
       {"", "12", false},
       {"7,12", "12", false},      // no "," after it: not a recorded vote
       {"7,12,\n", "12", true},    // a trailing line break is not an id
+      {"5,\n17,", "17", true},     // line ends and blanks separate ids as "," does
+      {"5,\r\n17,\r\n", "17", true},
+      {"5,\r\n17,\r\n", "5", true},
+      {"5, 17 ,", "17", true},
+      {"5\n17,", "17", true},
+      {"5\n17,", "5", false},     // no "," follows it
+      {"5,\n117,", "17", false},  // still whole ids only
   };
   for (const auto& c : cases) EXPECT_EQ(kvz::estaVotado(c.votados, c.id), c.voted) << c.votados << " / " << c.id;
 }
@@ -81,7 +88,7 @@ TEST(TitleLine, ComposesCountsAndSort) {
     PaginaTitulo page;
     const char* expected;
   };
-  const std::string skins = kCats + "/*/Skins";
+  const std::string skins = kCats + "/*/Skins", skinsNbsp = skins + "\xc2\xa0";
   const Case cases[] = {
       {{true, 0, 25, "", ""}, "  Home :: Recent Downloads"},
       {{true, 0, 25, "nombre", ""}, "  Home :: Recent Downloads"},
@@ -92,8 +99,16 @@ TEST(TitleLine, ComposesCountsAndSort) {
       {{false, 0, 3, "nombre", kCats}, " Categories :: 3 File(s) | by Name of download"},
       {{false, 0, 3, "other", kCats}, " Categories :: 3 File(s)"},
       {{false, 0, 0, "", ""}, " "},
+      // stripped as the host's strip() does: a no-break space at either end goes too
+      {{false, 0, 0, "", skinsNbsp}, " Categories >> Skins"},
+      {{false, 3, 0, "", "\xc2\xa0"}, " 3 Folder(s)"},
   };
   for (const auto& c : cases) EXPECT_EQ(kvz::lineaTitulo(c.page, same), c.expected);
+}
+
+TEST(TitleLine, BreadcrumbShownByTheGivenFormatter) {
+  auto marked = [](std::string_view l) { return "[" + std::string(l) + "]"; };
+  EXPECT_EQ(kvz::lineaTitulo({false, 1, 0, "", kCats}, same, marked), " [<Categories>] :: 1 Folder(s)");
 }
 
 TEST(TitleLine, TranslatesEachPiece) {

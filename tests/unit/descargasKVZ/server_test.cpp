@@ -22,9 +22,18 @@ TEST(WholeNumber, ReadsSignedDigitsThatFitIn64Bits) {
       {"123456789012345678901234567890", std::nullopt},
       {"", std::nullopt}, {"12.5", std::nullopt}, {"1e3", std::nullopt}, {"-", std::nullopt},
       {"+-1", std::nullopt}, {"1 2", std::nullopt}, {"x1", std::nullopt},
+      {"\xc2\xa0" "42\xe2\x80\x83", 42},  // Unicode blanks around it, as the host's strip() takes them
+      {"\xc2\xa0", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(wholeNumber(c.text), c.want) << c.text;
   EXPECT_EQ(wholeNumber(std::string(4301, '9')), std::nullopt);
+}
+
+TEST(WholeNumber, ItsFormOfAnySize) {
+  for (const char* yes : {"42", " -7 ", "+5", "9223372036854775808", "\xc2\xa0" "1"})
+    EXPECT_TRUE(isWholeNumber(yes)) << yes;
+  for (const char* no : {"", "-", "+-1", "12.5", "1e3", "1 2", "x1"}) EXPECT_FALSE(isWholeNumber(no)) << no;
+  EXPECT_TRUE(isWholeNumber(std::string(4301, '9')));
 }
 
 TEST(CatalogueQuery, PartsInOrderAndEncoded) {
@@ -146,12 +155,15 @@ TEST(ValidUtf8, StrictDecoding) {
 }
 
 // The skin-list refresh against a scripted shell and file system.
+const std::string kFolder = "/tmp/skin_list.Ab12Cd", kOwn = kFolder + "/skin_list.conf";
+
 struct FakeSkinIo {
   std::vector<std::string> commands;
   std::map<std::string, int> status;  // exit status by command prefix
   std::map<std::string, bool> files;
   std::string downloaded = "a\n#end\n";
   bool unreadable = false;
+  std::vector<std::string> moves;  // the refresh's folder renamed from and removed, in order
 
   SkinListIo io() {
     return {[this](const std::string& c) {
@@ -165,33 +177,44 @@ struct FakeSkinIo {
               if (unreadable) throw std::runtime_error("unreadable");
               return downloaded;
             },
-            [] { return 1700000000LL; }};
+            [] { return 1700000000LL; },
+            [] { return std::optional<std::string>(kFolder); },
+            [this](const std::string& from, const std::string& to) {
+              moves.push_back("rename " + from + " " + to);
+              return true;
+            },
+            [this](const std::string& path) { moves.push_back("remove " + path); }};
   }
 };
 
 const std::string kRm = "rm -f /tmp/skin_list.conf";
-const std::string kWget =
-    "wget -P /tmp/ 'http://h/DescargasFirm/Veltro/screenshd/skin_list.conf';chmod 755 /tmp/skin_list.conf";
+const std::string kWget = "wget -P " + kFolder + "/ 'http://h/DescargasFirm/Veltro/screenshd/skin_list.conf';chmod 755 " + kOwn;
 const std::string kInstalled = kSkinListInstalled;
 const std::string kBackup = std::string(kSkinListBackup) + "1700000000";
 
-const std::string kFresh = kInstalled + ".new";
+// The staging name beside the list is this refresh's own, from its folder.
+const std::string kFresh = kInstalled + ".new.Ab12Cd";
+// The end of every refresh that made its folder: the download takes the place of the copy in
+// /tmp when there is one, and the folder goes.
+const std::vector<std::string> kPublished = {"rename " + kOwn + " /tmp/skin_list.conf", "remove " + kFolder};
+const std::vector<std::string> kNothing = {"remove " + kFolder};
 
 TEST(RefreshSkinList, CopiesABackupAndRenamesTheNewListOverTheOld) {
   FakeSkinIo fake;
-  fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  fake.files = {{kOwn, true}, {kInstalled, true}};
   refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp " + kInstalled + " " + kBackup,
-                                         "cp /tmp/skin_list.conf " + kFresh, "mv " + kFresh + " " + kInstalled));
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp " + kInstalled + " " + kFresh, "mv " + kFresh + " " + kBackup,
+                                         "cp " + kOwn + " " + kFresh, "mv " + kFresh + " " + kInstalled));
+  EXPECT_EQ(fake.moves, kPublished);
 }
 
 TEST(RefreshSkinList, InstallsWithoutBackupWhenNoListYet) {
   FakeSkinIo fake;
-  fake.files = {{kSkinListDownload, true}};
+  fake.files = {{kOwn, true}};
   fake.downloaded = "x #end inside a line";
   refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
-  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp /tmp/skin_list.conf " + kFresh,
-                                         "mv " + kFresh + " " + kInstalled));
+  EXPECT_THAT(fake.commands, ElementsAre(kRm, kWget, "cp " + kOwn + " " + kFresh, "mv " + kFresh + " " + kInstalled));
+  EXPECT_EQ(fake.moves, kPublished);
 }
 
 TEST(RefreshSkinList, TouchesNothingForAMissingOrIncompleteDownload) {
@@ -199,38 +222,52 @@ TEST(RefreshSkinList, TouchesNothingForAMissingOrIncompleteDownload) {
   missing.files = {{kInstalled, true}};
   refreshSkinList("http://h/DescargasFirm/Veltro/", missing.io());
   EXPECT_THAT(missing.commands, ElementsAre(kRm, kWget));
+  EXPECT_EQ(missing.moves, kNothing);
 
   FakeSkinIo cut;
-  cut.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  cut.files = {{kOwn, true}, {kInstalled, true}};
   cut.downloaded = "a\nb\n#en";
   refreshSkinList("http://h/DescargasFirm/Veltro/", cut.io());
   EXPECT_THAT(cut.commands, ElementsAre(kRm, kWget));
+  EXPECT_EQ(cut.moves, kPublished);  // kept in /tmp all the same, as the download always was
 
   FakeSkinIo unreadable;
-  unreadable.files = {{kSkinListDownload, true}, {kInstalled, true}};
+  unreadable.files = {{kOwn, true}, {kInstalled, true}};
   unreadable.unreadable = true;
   EXPECT_THROW(refreshSkinList("http://h/DescargasFirm/Veltro/", unreadable.io()), std::runtime_error);
   EXPECT_THAT(unreadable.commands, ElementsAre(kRm, kWget));
+  EXPECT_EQ(unreadable.moves, kPublished);
+}
+
+TEST(RefreshSkinList, NoFolderOfItsOwnNoDownload) {
+  FakeSkinIo fake;
+  auto io = fake.io();
+  io.makeFolder = [] { return std::optional<std::string>(); };
+  refreshSkinList("http://h/DescargasFirm/Veltro/", io);
+  EXPECT_THAT(fake.commands, ElementsAre(kRm));
+  EXPECT_TRUE(fake.moves.empty());
 }
 
 TEST(RefreshSkinList, AFailedStepLeavesTheListAndRemovesWhatItMade) {
-  const std::string backup = "cp " + kInstalled + " " + kBackup, copy = "cp /tmp/skin_list.conf " + kFresh,
-                    rename = "mv " + kFresh + " " + kInstalled;
+  const std::string stageOld = "cp " + kInstalled + " " + kFresh, backup = "mv " + kFresh + " " + kBackup,
+                    copy = "cp " + kOwn + " " + kFresh, rename = "mv " + kFresh + " " + kInstalled;
   const std::string dropFresh = "rm -f " + kFresh, dropBackup = "rm -f " + kBackup;
   struct Case { std::string failing; std::vector<std::string> after; };
   const Case cases[] = {
-      {backup, {backup, dropFresh, dropBackup}},
-      {copy, {backup, copy, dropFresh, dropBackup}},
-      {rename, {backup, copy, rename, dropFresh, dropBackup}},
+      {stageOld, {stageOld, dropFresh}},  // no backup made: another refresh's of the same second stays
+      {backup, {stageOld, backup, dropFresh}},
+      {copy, {stageOld, backup, copy, dropFresh, dropBackup}},
+      {rename, {stageOld, backup, copy, rename, dropFresh, dropBackup}},
   };
   for (const auto& c : cases) {
     FakeSkinIo fake;
-    fake.files = {{kSkinListDownload, true}, {kInstalled, true}};
+    fake.files = {{kOwn, true}, {kInstalled, true}};
     fake.status = {{c.failing, 1}};
     refreshSkinList("http://h/DescargasFirm/Veltro/", fake.io());
     std::vector<std::string> want = {kRm, kWget};
     want.insert(want.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(fake.commands, want) << c.failing;
+    EXPECT_EQ(fake.moves, kPublished) << c.failing;
   }
 }
 
@@ -238,7 +275,7 @@ TEST(RefreshSkinList, QuotesTheBaseAddressForTheShell) {
   FakeSkinIo fake;
   refreshSkinList("http://h/it's/", fake.io());
   EXPECT_EQ(fake.commands.at(1),
-            "wget -P /tmp/ 'http://h/it'\\''s/screenshd/skin_list.conf';chmod 755 /tmp/skin_list.conf");
+            "wget -P " + kFolder + "/ 'http://h/it'\\''s/screenshd/skin_list.conf';chmod 755 " + kOwn);
 }
 
 TEST(SplitStages, CutsOnlyAtBarBlankOutsideQuotes) {

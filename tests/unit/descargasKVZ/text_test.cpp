@@ -61,3 +61,13 @@ TEST(FillSkinTitle, EscapesTheTitle) {
             "<screen title=\"A &amp; B &lt;&quot;x&quot;&gt;\"/>");
   EXPECT_EQ(fillSkinTitle("<screen title=\"fixed\"/>", "x"), "<screen title=\"fixed\"/>");
 }
+
+// What the host's str.strip() takes away: ASCII and Unicode white space, nothing else.
+TEST(StripText, AsTheHostStrips) {
+  EXPECT_EQ(kvz::stripText(" \t\n x y \r\f"), "x y");
+  EXPECT_EQ(kvz::stripText("\xc2\xa0" "x" "\xe2\x80\x83" "\xe3\x80\x80"), "x");  // no-break, em and ideographic spaces
+  EXPECT_EQ(kvz::stripText("\x1c" "x" "\xc2\x85"), "x");
+  EXPECT_EQ(kvz::stripText("\xe2\x80\x8b" "x"), "\xe2\x80\x8b" "x");  // a zero-width space is no white space
+  EXPECT_EQ(kvz::stripText("\xc3\xb1"), "\xc3\xb1");
+  EXPECT_EQ(kvz::stripText("\xc2\xa0\xc2\xa0"), "");
+}

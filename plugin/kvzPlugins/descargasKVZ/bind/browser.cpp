@@ -2,7 +2,9 @@
 // construction, page loading, list building, selection feedback and exit, and the entry `main`.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "fileio.hpp"
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
@@ -41,12 +43,14 @@ py::handle interned(const char* name) {
   return s;
 }
 
-// Keyword names of a drawing entry, in the order the entry is given them.
+// Keyword names of a drawing entry, in the order the entry is given them. Every name is made
+// before the tuple, so that no tuple is ever left with an empty slot by a name that failed.
 py::handle keywords(std::initializer_list<const char*> list) {
-  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(list.size()));
+  std::vector<py::object> names;
+  for (const char* n : list) names.push_back(py::reinterpret_steal<py::object>(interned(n)));
+  PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(names.size()));
   if (!t) throw py::error_already_set();
-  Py_ssize_t i = 0;
-  for (const char* n : list) PyTuple_SET_ITEM(t, i++, interned(n).ptr());
+  for (size_t i = 0; i < names.size(); ++i) PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), names[i].release().ptr());
   return t;
 }
 
@@ -62,13 +66,15 @@ struct Own {
   PyObject* quitaextension = nullptr;
   PyObject* formateafecha = nullptr;
   PyObject* devLikes = nullptr;
+  PyObject* time = nullptr;  // the interpreter's time module and its strptime
+  PyObject* strptime = nullptr;
 };
 Own g_own;
 
 // What the row builder calls, looked up once per list build (or per call of the builder from
 // outside), so that a replacement made before the build takes effect in all of it.
 struct RowTools {
-  py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, formateafecha, devLikes;
+  py::object fhd, entryText, entryPixmap, loadPixmap, fileExists, time, strptime, formateafecha, devLikes;
   py::object right, scale, scaleKeep;
   std::string folder;
   // Paths of the pictures every entry may draw: each is still loaded again for every entry.
@@ -80,7 +86,8 @@ struct RowTools {
                  pixmap = interned("MultiContentEntryPixmapAlphaBlend"), load = interned("LoadPixmap"),
                  exists = interned("fileExists"), time = interned("time"), date = interned("formateafecha"),
                  likes = interned("devLikes"), right = interned("RT_HALIGN_RIGHT"), scale = interned("BT_SCALE"),
-                 keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg");
+                 keep = interned("BT_KEEP_ASPECT_RATIO"), folder = interned("carpetaimg"),
+                 strptime = interned("strptime");
     } n;
     py::module_ m = module();
     fhd = py::getattr(m, n.fhd);
@@ -89,6 +96,7 @@ struct RowTools {
     loadPixmap = py::getattr(m, n.load);
     fileExists = py::getattr(m, n.exists);
     time = py::getattr(m, n.time);
+    strptime = py::getattr(time, n.strptime, py::none());
     formateafecha = py::getattr(m, n.date);
     devLikes = py::getattr(m, n.likes);
     right = py::getattr(m, n.right);
@@ -153,7 +161,7 @@ class EntryBuilder {
       entry.append(picture(pair(x, 26), pair(23, 23), t_.likesIcon, t_.scaleKeep));
       entry.append(picture(pair(x, 23), pair(bar, 2), t_.likesBar, t_.scale));
       entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.restBar, t_.scale));
-      entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes)}));
+      entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes, votossi)}));
       if (truthy(sivotado)) entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.votedMark, t_.scaleKeep));
     }
     return entry;
@@ -213,9 +221,11 @@ class EntryBuilder {
   // The date text: formateafecha's label of the parsed date, the text as it came when it does
   // not parse as the server writes dates.
   py::object dateLabel(py::handle fecha) {
-    static const py::handle strptime = interned("strptime"), localtime = interned("localtime");
+    static const py::handle localtime = interned("localtime");
     bool plain = PyUnicode_Check(fecha.ptr()) && PyUnicode_IS_ASCII(fecha.ptr());
-    if (plain && t_.formateafecha.ptr() == g_own.formateafecha) {
+    bool own = t_.formateafecha.ptr() == g_own.formateafecha && t_.time.ptr() == g_own.time &&
+               t_.strptime.ptr() == g_own.strptime;
+    if (plain && own) {
       auto date = kvz::leeFecha(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
                                                  static_cast<size_t>(PyUnicode_GET_LENGTH(fecha.ptr()))));
       if (!date) return py::reinterpret_borrow<py::object>(fecha);
@@ -224,15 +234,16 @@ class EntryBuilder {
       return shortDateLabel(*date, clock_);
     }
     try {
-      return t_.formateafecha(py::getattr(t_.time, strptime)(fecha, "%d-%m-%Y"));
+      return t_.formateafecha(t_.strptime(fecha, "%d-%m-%Y"));
     } catch (py::error_already_set&) {
       return py::reinterpret_borrow<py::object>(fecha);  // a date not in the server's form is shown as it came
     }
   }
 
-  py::object likesLabel(long long likes) {
+  // The own devLikes reads the field as `likes` already holds it; a replaced one gets the field.
+  py::object likesLabel(long long likes, py::handle votossi) {
     if (t_.devLikes.ptr() == g_own.devLikes) return py::str(kvz::devLikes(static_cast<long double>(likes), ""));
-    return t_.devLikes(likes, "");
+    return t_.devLikes(votossi, "");
   }
 
   const RowTools& t_;
@@ -252,26 +263,23 @@ void pontitulo(py::object self) {
   self.attr("setTitle")(tr("veltro Downloads") + " :: " + text(modelo[py::int_(1)]));
 }
 
-// An unreadable or undecodable list must not keep the browser from opening: no marks then.
+// An unreadable list must not keep the browser from opening: no marks then. A file that cannot
+// be read is never rewritten from these (see kvz::anadeALista).
 void readInstalled(py::object self) {
   py::list names;
   std::string path = std::string(kPluginDir) + "updated.txt";
   if (pathExists(path)) {
-    if (auto content = kvz::readTextFile(path)) {
-      for (size_t start = 0; start < content->size();) {
-        size_t end = std::min(content->find('\n', start), content->size());
-        py::str line(content->substr(start, end - start));
-        if (py::len(line) >= 3) names.append(line);
-        start = end + 1;
-      }
-    }
+    if (auto content = fileio::readFile(path))
+      for (const auto& name : kvz::nombresInstalados(*content)) names.append(py::str(name));
   }
   self.attr("instalados") = names;
 }
 
 void readVoted(py::object self) {
-  std::string votados;  // unreadable or undecodable: nothing counts as voted
-  if (pathExists("/etc/dszv")) votados = kvz::readTextFile("/etc/dszv").value_or("");
+  std::string votados;  // unreadable: nothing counts as voted
+  if (pathExists("/etc/dszv")) {
+    if (auto content = fileio::readFile("/etc/dszv")) votados = kvz::textoVotados(*content);
+  }
   self.attr("votados") = votados;
 }
 
@@ -437,10 +445,10 @@ void muevesel(py::object self) {
     show(self, {"key_green", "img_green"});
     hide(self, {"key_red"});
   }
-  std::string likes = str(var("devLikes")(wholeField(campo::likes(row))));
+  std::string likes = str(var("devLikes")(numberField(campo::likes(row))));
   if (!likes.empty()) likes += " " + tr("likes");
   std::string size = str(var("Humanizer")(sizeField(campo::tamano(row)), false));
-  std::string downloads = str(var("FormatWithCommas")(wholeField(campo::descargas(row))));
+  std::string downloads = str(var("FormatWithCommas")(numberField(campo::descargas(row))));
   std::string info = tr("Size of file") + ": " + size + " | " + tr("Number of Downloads") + ": " + downloads + likes +
                      "\n" + instruction;
   show(self, {"img_ok", "key_ok"});
@@ -606,7 +614,10 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     self.attr("num_archivos") = pagina::archivos(page);
     self.attr("listado") = rows;
     std::string orden = py::str(var("valor_ordenar"));
-    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr);
+    // The breadcrumb as the screen's formateatitulo shows it, a replaced one included.
+    py::object formatea = self.attr("formateatitulo");
+    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr,
+                                        [&](std::string_view l) { return text(formatea(py::str(l.data(), l.size()))); });
     setText(self, "modo", line);
     self.attr("titulo") = line;
   }
@@ -655,7 +666,9 @@ void defineBrowserList(py::module_& m) {
         arg("tamano") = py::none(), arg("fecha") = py::none(), arg("votossi") = py::none(),
         arg("votosno") = py::none(), arg("sivotado") = py::none());
   auto keep = [&](const char* name) { return py::object(m.attr(name)).release().ptr(); };
-  g_own = {keep("IniciaSelListEntryArchivo"), keep("quitaextension"), keep("formateafecha"), keep("devLikes")};
+  py::object time = m.attr("time");
+  g_own = {keep("IniciaSelListEntryArchivo"), keep("quitaextension"), keep("formateafecha"), keep("devLikes"),
+           py::object(time).release().ptr(), py::object(time.attr("strptime")).release().ptr()};
 }
 
 void defineBrowserScreen(py::module_& m) {

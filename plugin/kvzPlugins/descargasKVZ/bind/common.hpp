@@ -47,6 +47,12 @@ int runShell(const std::string& line);
 // A likes, downloads or size field read as a whole number (an int, or the text of one) that fits
 // in 64 bits. Anything else counts as 0, a number too large to hold included.
 long long wholeField(py::handle value);
+// A downloads field as the details screen gives it to FormatWithCommas: the field as the row
+// holds it (a replaced function gets the text), but 0 for a whole number too large to hold.
+py::object countField(py::handle value);
+// A likes or downloads field as the help line gives it to devLikes and FormatWithCommas: the
+// field as the row holds it when wholeField reads a number there, else 0.
+py::object numberField(py::handle value);
 // A size as Humanizer takes it: a float, or an int that fits in 64 bits; anything else is 0.
 py::object sizeField(py::handle value);
 

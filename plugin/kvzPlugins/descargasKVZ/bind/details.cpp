@@ -111,7 +111,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   kvz::FilaDetalles fila;
   fila.tamano = text(var("Humanizer")(sizeField(campo::tamano(lalista)), true));
   fila.fecha = uploadDate(lalista);
-  fila.descargas = text(var("FormatWithCommas")(wholeField(campo::descargas(lalista))));
+  fila.descargas = text(var("FormatWithCommas")(countField(campo::descargas(lalista))));
   fila.archivo = text(var("quitaextension")(py::str(campo::nombre(lalista))));
 
   bool liked = votado(parent.attr("votados"), py::str(id));

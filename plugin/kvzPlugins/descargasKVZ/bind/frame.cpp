@@ -12,10 +12,11 @@ namespace {
 
 std::string getVersion() {
   try {
-    std::string version = py::str(var("getImageVersion")());
-    std::string build = py::str(var("getImageBuild")());
+    // Only texts join: None or bytes from the branding is no version either.
+    std::string version = text(var("getImageVersion")());
+    std::string build = text(var("getImageBuild")());
     return version + "." + build;
-  } catch (py::error_already_set&) {
+  } catch (std::exception&) {
     return "VERSION NA";  // the image's branding cannot tell
   }
 }
@@ -131,11 +132,14 @@ std::string devLikes(py::object numero, py::object sepa) {
 }
 
 // A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
+// Its items are read from a tuple: reading one runs its own code (int()), which could change a
+// list it was read from while its other items are still to be read.
 std::optional<std::tm> toTm(py::handle t) {
-  py::object seq = py::reinterpret_steal<py::object>(PySequence_Fast(t.ptr(), "a time is a sequence"));
+  py::object seq = PyTuple_Check(t.ptr()) ? py::reinterpret_borrow<py::object>(t)  // a struct_time is one
+                                          : py::reinterpret_steal<py::object>(PySequence_Tuple(t.ptr()));
   if (!seq) throw py::error_already_set();
-  if (PySequence_Fast_GET_SIZE(seq.ptr()) < 9) return std::nullopt;
-  auto item = [&](Py_ssize_t i) { return py::int_(py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(seq.ptr(), i))).cast<long>(); };
+  if (PyTuple_GET_SIZE(seq.ptr()) < 9) return std::nullopt;
+  auto item = [&](Py_ssize_t i) { return py::int_(py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(seq.ptr(), i))).cast<long>(); };
   std::tm out{};
   out.tm_year = static_cast<int>(item(0) - 1900);
   long mon = item(1), mday = item(2), yday = item(7);

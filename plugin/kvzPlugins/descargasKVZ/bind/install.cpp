@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "fileio.hpp"
+#include "../core/files.hpp"
 #include "../core/install.hpp"
 #include "common.hpp"
 #include "rows.hpp"
@@ -108,7 +109,8 @@ class ScreenIo final : public kvz::InstallIo {
     instalados.attr("append")(entry);
     std::string content;
     for (py::handle n : instalados) content += text(n) + "\n";
-    fileio::replaceFile(kvz::kInstalledList, content);  // a failed rewrite keeps the old list
+    // Whatever the file holds stays, also what this screen could not read; a failure keeps it.
+    kvz::anadeALista(kvz::kInstalledList, kvz::Lista::kInstalados, name, content);
   }
   void countDownload() override { self_.attr("actualizadatolista")("descarga", id); }
   void reselect() override { widget(self_, "listaA").attr("moveToIndex")(numero); }

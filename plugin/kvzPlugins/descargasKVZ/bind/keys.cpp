@@ -3,8 +3,8 @@
 // openers and the shortcuts to the host's software-manager screens.
 #include <string>
 
-#include "fileio.hpp"
 #include "../core/browser.hpp"
+#include "../core/files.hpp"
 #include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
@@ -198,11 +198,15 @@ void cbvotopositivo(py::object self, py::object respuesta) {
     openBox(self, tr("Unable to send request!\nTry again later."), "TYPE_ERROR", 0, &title);
     return;
   }
-  std::string votados = str(self.attr("votados")) + str(id) + ",";
+  std::string item = str(id) + ",";
+  std::string votados = str(self.attr("votados")) + item;
   self.attr("votados") = votados;
   // The server has counted the vote: it counts here too even when the file cannot be written;
-  // a later screen then allows one more vote, the best the file allows.
-  if (!fileio::replaceFile(kVotedFile, votados)) var("wlog")("dszv no guardado (Error)");
+  // a later screen then allows one more vote, the best the file allows. Ids the file held but
+  // this screen could not read when it was built count again once the file reads.
+  auto hecho = kvz::anadeALista(kVotedFile, kvz::Lista::kVotados, item, votados);
+  if (!hecho.guardada) var("wlog")("dszv no guardado (Error)");
+  else if (hecho.contenido) self.attr("votados") = kvz::textoVotados(*hecho.contenido);
   self.attr("actualizadatolista")("si", id);
   widget(self, "listaA").attr("moveToIndex")(index);
   std::string thanks = tr("Like") + " - " + str(campo::titulo(row));
@@ -290,7 +294,8 @@ void keyMenu(py::object self) {
   };
   const std::string separator(168, '-');
   auto sep = [&] { add(separator, "", ""); };
-  auto mark = [&](const char* key) { return devValorOrdenar(self, py::str(key)); };
+  // The sort mark and the breadcrumb text come from the screen's own methods, replaced or not.
+  auto mark = [&](const char* key) { return text(self.attr("dev_valorOrdenar")(key)); };
   std::string carpeta = str(self.attr("carpeta"));
   bool files = self.attr("num_archivos").cast<long long>() > 0;
 
@@ -302,7 +307,7 @@ void keyMenu(py::object self) {
   add(tr("Go to") + " " + tr("Categories") + " ", "-2", "3");
   if (!self.attr("categoria_ini2").is_none())
     add(tr("Go to") + " " +
-            kvz::formateatitulo(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre"))) + " ",
+            text(self.attr("formateatitulo")(categoriesLabel() + "/*/" + str(self.attr("categoria_ini_nombre")))) + " ",
         "catini", "4");
   sep();
   if (files) {

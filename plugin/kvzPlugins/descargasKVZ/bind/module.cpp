@@ -45,6 +45,19 @@ long long wholeField(py::handle value) {
   return 0;
 }
 
+py::object countField(py::handle value) {
+  bool tooLarge = py::isinstance<py::int_>(value) ? !held(value)
+                  : py::isinstance<py::str>(value) && !kvz::wholeNumber(value.cast<std::string>()) &&
+                        kvz::isWholeNumber(value.cast<std::string>());
+  return tooLarge ? py::int_(0) : py::reinterpret_borrow<py::object>(value);
+}
+
+py::object numberField(py::handle value) {
+  bool number = py::isinstance<py::int_>(value) ? held(value).has_value()
+                : py::isinstance<py::str>(value) && kvz::wholeNumber(value.cast<std::string>());
+  return number ? py::reinterpret_borrow<py::object>(value) : py::int_(0);
+}
+
 py::object sizeField(py::handle value) {
   if (py::isinstance<py::float_>(value)) return py::reinterpret_borrow<py::object>(value);
   if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value) && held(value))

@@ -1,9 +1,12 @@
 // Module functions of the server client: catalogue pages with their caches, the update list,
 // statistics and votes, the box model, the skin list, the picon folder and the pipeline runner.
 // Rows and pages are plain Python lists, shared (never copied) between the caches and callers.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "fileio.hpp"
@@ -214,6 +217,16 @@ void descargaArchivo() {
     return *content;
   };
   io.now = nowSeconds;
+  io.makeFolder = []() -> std::optional<std::string> {
+    std::string name = std::string(kvz::kSkinListFolder) + "XXXXXX";
+    if (!::mkdtemp(name.data())) return std::nullopt;
+    return name;
+  };
+  io.rename = [](const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; };
+  io.removeFolder = [](const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  };
   kvz::refreshSkinList(text(var("URLXML")), io);
 }
 

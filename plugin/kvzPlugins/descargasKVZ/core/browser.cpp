@@ -34,14 +34,18 @@ std::string_view leftCharacters(std::string_view s, long long n) {
 }  // namespace
 
 bool estaVotado(std::string_view votados, std::string_view id) {
+  // Each "," ends an item; line ends and blanks before it separate ids too, so the id is the
+  // item's last word ("5,\n17," and "5,\r\n17 ," hold 5 and 17).
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   std::size_t start = 0;
-  while (start < votados.size()) {
-    std::size_t comma = votados.find(',', start);
-    if (comma == std::string_view::npos) return false;  // text after the last "," is no id
-    if (votados.substr(start, comma - start) == id) return true;
-    start = comma + 1;
+  for (std::size_t comma; (comma = votados.find(',', start)) != std::string_view::npos; start = comma + 1) {
+    std::size_t end = comma;
+    while (end > start && blank(votados[end - 1])) --end;
+    std::size_t word = end;
+    while (word > start && !blank(votados[word - 1])) --word;
+    if (votados.substr(word, end - word) == id) return true;
   }
-  return false;
+  return false;  // text after the last "," is no id
 }
 
 std::size_t profundidad(std::string_view lugar) {
@@ -77,6 +81,11 @@ std::string formateatitulo(std::string_view texto) {
 }
 
 std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
+  return lineaTitulo(p, tr, [](std::string_view lugar) { return formateatitulo(lugar); });
+}
+
+std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr,
+                        const std::function<std::string(std::string_view)>& formatea) {
   std::string anadido, cinicio;
   if (!p.inicio && p.carpetas > 0) anadido += " :: " + std::to_string(p.carpetas) + " " + tr("Folder(s)");
   if (!p.inicio && p.archivos > 0) {
@@ -93,8 +102,8 @@ std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr) {
     std::string label = p.orden == "likes" ? N_("Top Rated") : p.orden == "descargas" ? N_("Top Downloads") : N_("Recent Downloads");
     anadido = " :: " + tr(label);
   }
-  std::string ertit = " " + cinicio + formateatitulo(p.lugar) + anadido;
-  std::string_view stripped = trim(ertit);
+  std::string ertit = " " + cinicio + formatea(p.lugar) + anadido;
+  std::string_view stripped = stripText(ertit);
   if (stripped.substr(0, 2) == "::") return std::string(stripped.substr(2));
   return ertit;
 }

@@ -2,6 +2,7 @@
 // title line, and the numbers of the list rows. No Python types here.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,9 @@
 
 namespace kvz {
 
-// Whether `id` is one of the ids of a voted-ids text ("12,5,"). Whole ids only: "112," does not
-// make "12" voted. Every voted test of the module goes through here.
+// Whether `id` is one of the ids of a voted-ids text ("12,5,"): an id followed by ",", where
+// line ends and blanks around an id separate it from the next as the "," does. Whole ids only:
+// "112," does not make "12" voted. Every voted test of the module goes through here.
 bool estaVotado(std::string_view votados, std::string_view id);
 
 // Breadcrumb segments are joined by this.
@@ -37,6 +39,9 @@ struct PaginaTitulo {
   std::string_view lugar;   // breadcrumb
 };
 std::string lineaTitulo(const PaginaTitulo& pagina, const Translate& tr);
+// The same with the breadcrumb's display text made by `formatea` (the screen's formateatitulo).
+std::string lineaTitulo(const PaginaTitulo& pagina, const Translate& tr,
+                        const std::function<std::string(std::string_view)>& formatea);
 
 // Title of a list row as drawn: at most 69 characters, a " | " suffix kept (see the row builder).
 std::string acortaTitulo(std::string_view titulo);

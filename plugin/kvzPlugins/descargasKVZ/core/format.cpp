@@ -68,7 +68,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
-  text = trim(text);
+  text = stripText(text);
   bool negative = false;
   std::string_view body = text;
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) {

@@ -32,7 +32,7 @@ std::vector<std::string_view> lines(std::string_view text) {
 }  // namespace
 
 std::optional<long long> wholeNumber(std::string_view text) {
-  std::string_view s = trim(text);
+  std::string_view s = stripText(text);
   if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s[0] == '-') return std::nullopt;
@@ -41,6 +41,12 @@ std::optional<long long> wholeNumber(std::string_view text) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return value;
+}
+
+bool isWholeNumber(std::string_view text) {
+  std::string_view s = stripText(text);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 Query& Query::add(std::string_view key, std::string_view value) {
@@ -200,22 +206,43 @@ int runShell(const std::string& line) {
 void refreshSkinList(std::string_view baseUrl, const SkinListIo& io) {
   const std::string download = kSkinListDownload, installed = kSkinListInstalled;
   io.run("rm -f " + download);
-  io.run("wget -P /tmp/ " + shellQuote(std::string(baseUrl) + "screenshd/skin_list.conf") +
-         ";chmod 755 " + download);
-  if (!io.exists(download)) return;
-  if (!contains(io.readText(download), "#end")) return;
-  // The list is never moved away nor written in place: the new one is copied beside it and
-  // renamed over it, so a cut at any point leaves the menu the old list or the new one whole.
-  std::string backup, fresh = installed + ".new";
+  // Every name a refresh writes is its own, so a second GUI refreshing at the same time neither
+  // makes wget save a numbered copy nor shares a staging file: the download goes to a folder of
+  // this refresh and takes the place of /tmp/skin_list.conf in one step when the refresh ends.
+  auto folder = io.makeFolder();
+  if (!folder) return;
+  const std::string own = *folder + "/skin_list.conf";
+  struct Done {
+    const SkinListIo& io;
+    const std::string &folder, &own, &download;
+    ~Done() {
+      try {
+        if (io.exists(own)) io.rename(own, download);
+        io.removeFolder(folder);
+      } catch (...) {
+        // what is left in the refresh's folder takes no name of another refresh
+      }
+    }
+  } done{io, *folder, own, download};
+  io.run("wget -P " + *folder + "/ " + shellQuote(std::string(baseUrl) + "screenshd/skin_list.conf") +
+         ";chmod 755 " + own);
+  if (!io.exists(own)) return;
+  if (!contains(io.readText(own), "#end")) return;
+  // The list is never moved away nor written in place: the backup and the new list are each
+  // copied to a staging name beside it and renamed into place, so a cut at any point leaves
+  // the menu the old list or the new one whole, and a backup is never a part of one.
+  const std::string stage = installed + ".new." + folder->substr(std::string_view(kSkinListFolder).size());
+  std::string backup;
   auto undo = [&] {
-    io.run("rm -f " + fresh);
+    io.run("rm -f " + stage);
     if (!backup.empty()) io.run("rm -f " + backup);
   };
   if (io.exists(installed)) {
-    backup = kSkinListBackup + std::to_string(io.now());
-    if (io.run("cp " + installed + " " + backup) != 0) return undo();
+    std::string name = kSkinListBackup + std::to_string(io.now());
+    if (io.run("cp " + installed + " " + stage) != 0 || io.run("mv " + stage + " " + name) != 0) return undo();
+    backup = name;
   }
-  if (io.run("cp " + download + " " + fresh) != 0 || io.run("mv " + fresh + " " + installed) != 0) undo();
+  if (io.run("cp " + own + " " + stage) != 0 || io.run("mv " + stage + " " + installed) != 0) undo();
 }
 
 std::vector<std::string> splitStages(std::string_view orden) {

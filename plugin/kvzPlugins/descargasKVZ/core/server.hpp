@@ -15,6 +15,8 @@ namespace kvz {
 // A whole decimal number as the server and the rows write it: blanks around, an optional sign,
 // digits. Nothing for any other text, and for a number too large to hold in 64 bits.
 std::optional<long long> wholeNumber(std::string_view text);
+// Whether the text is such a number, of any size.
+bool isWholeNumber(std::string_view text);
 
 // Query text: key=value pairs joined by "&", every value percent-encoded.
 class Query {
@@ -85,7 +87,13 @@ struct SkinListIo {
   std::function<bool(const std::string&)> exists;             // the host's file test
   std::function<std::string(const std::string&)> readText;    // throws when unreadable
   std::function<long long()> now;                             // seconds since the epoch
+  // A new folder of this refresh alone, named kSkinListFolder and six letters of its own;
+  // nothing when none can be made.
+  std::function<std::optional<std::string>()> makeFolder;
+  std::function<bool(const std::string&, const std::string&)> rename;  // replaces what is at the target
+  std::function<void(const std::string&)> removeFolder;                // with all it holds
 };
+inline constexpr const char* kSkinListFolder = "/tmp/skin_list.";
 inline constexpr const char* kSkinListInstalled =
     "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/skin_list.conf";
 inline constexpr const char* kSkinListBackup =

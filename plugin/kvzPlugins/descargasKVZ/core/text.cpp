@@ -1,5 +1,6 @@
 #include "text.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace kvz {
@@ -11,6 +12,42 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 std::string_view trim(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+namespace {
+// What Python's str.isspace() holds true.
+bool isPythonSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The code point of the UTF-8 sequence `s[at, at + len)`; the caller knows it is well formed.
+char32_t codePoint(std::string_view s, std::size_t at, std::size_t len) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
+  if (len == 1) return b(0);
+  char32_t cp = b(0) & (0xFF >> (len + 1));
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (b(k) & 0x3F);
+  return cp;
+}
+
+std::size_t sequenceLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+}  // namespace
+
+std::string_view stripText(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t len = std::min(sequenceLength(static_cast<unsigned char>(text.front())), text.size());
+    if (!isPythonSpace(codePoint(text, 0, len))) break;
+    text.remove_prefix(len);
+  }
+  while (!text.empty()) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t len = text.size() - start;
+    if (sequenceLength(static_cast<unsigned char>(text[start])) != len || !isPythonSpace(codePoint(text, start, len)))
+      break;
+    text.remove_suffix(len);
+  }
   return text;
 }
 

@@ -11,6 +11,10 @@ namespace kvz {
 // at either end.
 std::string_view trim(std::string_view text);
 
+// UTF-8 text without the white space at either end that the host's str.strip() removes: the
+// ASCII blanks, and the Unicode ones such as the no-break space.
+std::string_view stripText(std::string_view text);
+
 bool contains(std::string_view text, std::string_view part);
 
 // Text between the first `inicio` and the next `fin` (or the next `inicio`, whichever comes
