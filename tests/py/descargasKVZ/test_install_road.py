@@ -53,20 +53,9 @@ class Site:
         return [p for p, _ in self.server.requests if "/descargas/" in p]
 
 
-class Clock:
-    """The module's clock on the main loop's virtual time."""
-    base = 1_700_000_000
-
-    def time(self):
-        return self.base + enigma.mainloop.now() / 1000.0
-
-    def __getattr__(self, name):
-        return getattr(time, name)
-
-
 @pytest.fixture
 def site(server, kvz, monkeypatch):
-    monkeypatch.setattr(kvz, "time", Clock())
+    monkeypatch.setattr(kvz, "time", enigma.virtual_time)     # the module's clocks on the main loop's
     return Site(server)
 
 
@@ -249,7 +238,11 @@ def test_download_not_found(kvz, site, browser):
     assert not screen.instalando
 
 
-def test_download_time_out(kvz, site, browser):
+YEAR = 365 * 86400
+
+
+@pytest.mark.parametrize("jump", [0, -10 * YEAR], ids=["", "clock set back"])
+def test_download_time_out(kvz, site, browser, jump):
     site.add("slow.ipk", None, size=4096)
     site.server.route("descargas/slow.ipk", Reply(b"", stall=20))
     session, screen = browser()
@@ -257,12 +250,39 @@ def test_download_time_out(kvz, site, browser):
     screen.callbackInstall(True)
     drive(screen, lambda: screen.paso == 20)
     started = enigma.mainloop.now()
+    enigma.mainloop.set_time(enigma.mainloop.time() + jump)
     drive(screen, lambda: screen.paso == 21, wait_processes=False)
     assert screen["textoinfo"].getText().endswith("\n*************** TIMEOUT!!! *****************\n")
     assert 1200_000 < enigma.mainloop.now() - started <= 1202_000
     drive(screen, lambda: not screen.bloqueado, wait_processes=False)
     assert_download_failed(kvz, session, screen, site, "slow.ipk")
     screen.container.kill()
+
+
+@pytest.mark.parametrize("paso", [20, 41], ids=["during the download", "as the unpack starts"])
+def test_clock_set_forward_while_a_command_runs(kvz, site, browser, paso):
+    """A receiver that sets its clock from the broadcast, 24 years on, while wget or tar runs."""
+    data = tar_of({"usr/share/late/f": os.urandom(200_000)})
+    site.add("late.tar", None, size=len(data))
+    site.server.files["descargas/late.tar"] = Reply(data, rate=len(data))     # about a second
+    session, screen = browser()
+    select(screen, "late.tar")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == paso)
+    assert screen.t1 == int(enigma.mainloop.time())  # the start on the wall clock, as before
+    enigma.mainloop.set_time(enigma.mainloop.time() + 24 * YEAR)
+    if paso == 20:
+        end = time.monotonic() + 5
+        while not os.path.exists("/tmp/late.tar") and time.monotonic() < end:
+            time.sleep(0.01)
+        enigma.mainloop.advance(600)                   # a tick while wget still writes the file
+        assert screen.paso == 20 and screen.container.running() and os.path.exists("/tmp/late.tar")
+    drive(screen, lambda: not screen.bloqueado)
+    shown = screen["textoinfo"].getText()
+    assert "TIMEOUT" not in shown and "Error downloading" not in shown and "ERRORS" not in shown
+    box = session.current_dialog
+    assert box.type == box.TYPE_INFO and box.text.startswith("Installation Completed")
+    assert "WARNING" not in screen["key_help"].getText() and os.path.isfile("/usr/share/late/f")
 
 
 def test_download_that_cannot_start_fails_at_once(kvz, site, browser):

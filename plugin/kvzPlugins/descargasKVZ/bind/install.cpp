@@ -29,6 +29,9 @@ kvz::Estado readState(py::handle self) {
   e.pinfoCmd = attrText(self, "pinfo_cmd");
   e.terminado = truthy(self.attr("terminado"));
   e.t1 = self.attr("t1").cast<long long>();
+  // Set only once a command has started.
+  py::object desde = py::getattr(self, "t1mono", py::none());
+  if (!desde.is_none()) e.desde = desde.cast<long long>();
   e.bloqueado = truthy(self.attr("bloqueado"));
   // Set only once a command has started.
   py::object rest = py::getattr(self, "restoconsola", py::bytes(""));
@@ -43,6 +46,7 @@ void writeState(py::handle self, const kvz::Estado& before, const kvz::Estado& e
   if (e.pinfoCmd != before.pinfoCmd) self.attr("pinfo_cmd") = e.pinfoCmd;
   if (e.terminado != before.terminado) self.attr("terminado") = e.terminado;
   if (e.t1 != before.t1) self.attr("t1") = e.t1;
+  if (e.desde != before.desde && e.desde) self.attr("t1mono") = *e.desde;
   if (e.bloqueado != before.bloqueado) self.attr("bloqueado") = e.bloqueado;
   if (e.resto != before.resto) self.attr("restoconsola") = py::bytes(e.resto);
 }
@@ -59,6 +63,8 @@ class ScreenIo final : public kvz::InstallIo {
   std::string tr(const std::string& t) override { return kvzpy::tr(t); }
   std::string humanize(std::uint64_t bytes) override { return str(var("Humanizer")(py::int_(bytes), false)); }
   long long now() override { return nowSeconds(); }
+  // The module's time.monotonic(), so that the time-outs follow the clock the module is given.
+  long long monotonic() override { return py::int_(var("time").attr("monotonic")()).cast<long long>(); }
   bool exists(const std::string& path) override { return fileExists(path); }
   std::optional<std::uint64_t> fileSize(const std::string& path) override {
     std::error_code ec;
