@@ -295,6 +295,19 @@ def test_closing_before_the_download_fetches_and_deletes_nothing(open_details, s
     assert codes == [(0,)] and site.previews() == [] and open("/tmp/shot.png").read() == "someone else's file"
 
 
+def test_closing_while_the_picture_decodes_leaves_it_unpainted(open_details, server, site):
+    site.details["101"] = [details()]
+    server.files["capturas/shot.png"] = png(400, 300)
+    session, screen, codes = open_details()
+    enigma.mainloop.advance(200)
+    picture = screen["imagen"]
+    assert picture.picload.decodes == ["/tmp/shot.png"] and picture.instance.pixmap is None
+    session.press("back")                                     # before the decoder reports
+    assert codes == [(0,)] and screen._closed
+    decode()
+    assert enigma._faults == [] and picture.instance.pixmap is None and picture.picload.PictureData == []
+
+
 def test_picture_widget_and_download_record(kvz, open_details):
     session, screen, _ = open_details()
     picture = screen["imagen"]

@@ -8,7 +8,7 @@ import urllib.parse
 import pytest
 
 import enigma
-from support import Reply, ipk_of, plant_links, tar_of
+from support import Reply, ipk_of, plant_links, pump, tar_of
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 UPDATED = PLUGIN + "updated.txt"
@@ -350,6 +350,48 @@ def test_install_time_out_and_failed_reload(kvz, site, browser, monkeypatch):
     assert "TIMEOUT!!! *****************\n" in shown and "Process finished with some ERRORS" in shown
     assert screen["key_help"].getText() == "Process finished!!\nWARNING: Some ERRORS are detected." + NOTE
     screen.container.kill()
+
+
+LATE = b"""#!/bin/sh
+echo started
+while [ ! -e /tmp/go ]; do sleep 0.01; done
+printf 'late tmp/post_install_veltro.sh \\303'
+sleep 0.1
+printf '\\261 end\\n'
+exit 1
+"""
+
+
+def read_log():
+    with open(LOG, encoding="utf-8") as f:
+        return f.read()
+
+
+@pytest.mark.parametrize("command,paso", [("wget", 20), ("opkg", 41)])
+def test_command_given_up_then_browser_left(kvz, site, browser, command, paso):
+    """A command given up after its time-out, the log view and then the browser left: what the
+    command still prints goes to the installation log alone, as installation output, and neither
+    its output nor its end reaches the closed browser."""
+    with open("/usr/local/bin/" + command, "wb") as f:
+        f.write(LATE)
+    os.chmod("/usr/local/bin/" + command, 0o755)
+    site.add("hang.ipk", b"x")
+    session, screen = browser()
+    select(screen, "hang.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == paso and (paso == 20 or "started" in screen["textoinfo"].getText()))
+    drive(screen, lambda: not screen.bloqueado, wait_processes=False)
+    before = read_log() if os.path.exists(LOG) else ""
+    for key in ("ok", "ok", "back", "ok"):     # the box, the log view, "Do you want to exit?" Yes
+        session.press(key)
+    assert screen._closed and session.dialog_stack == [] and screen.container.running()
+    shown = screen["textoinfo"].getText()
+
+    open("/tmp/go", "w").close()
+    pump()
+    assert not screen.container.running() and enigma._faults == []
+    assert read_log() == before + "late " + "-" * 22 + " \u00f1 end\n"   # a character cut between chunks
+    assert screen["textoinfo"].getText() == shown and session.dialog_stack == []
 
 
 def test_fault_inside_a_tick_unlocks_and_tells(kvz, site, browser):

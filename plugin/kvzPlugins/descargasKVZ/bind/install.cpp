@@ -2,7 +2,9 @@
 // step timer, the console callbacks and the return from the log view. The steps decide in the
 // core; here their questions and commands meet the screen, its attributes and the receiver.
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "fileio.hpp"
 #include "../core/install.hpp"
@@ -286,7 +288,33 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
   startLogView(self, true);
 }
 
+// ---- after the browser has closed ----
+
+// A command given up on may still print and end once the browser has closed: its output is
+// installation output for the log alone, decoded across chunks as the screen does it.
+void logLateOutput(std::string& pending, std::string_view chunk, bool final) {
+  std::string decoded = kvz::decodeUtf8(pending, chunk, final);
+  if (!decoded.empty()) fileio::writeLog(kvz::kInstallLog, kvz::enmascara(decoded), true);
+}
+
+void handOverConsole(py::handle screen) {
+  py::object container = py::getattr(screen, "container", py::none());
+  if (container.is_none()) return;
+  auto pending = std::make_shared<std::string>();
+  py::object rest = py::getattr(screen, "restoconsola", py::bytes(""));
+  if (py::isinstance<py::bytes>(rest)) *pending = rest.cast<std::string>();
+  if (dropCallbacksOf(container.attr("dataAvail"), screen))
+    container.attr("dataAvail").attr("append")(py::cpp_function([pending](py::object data) {
+      logLateOutput(*pending, py::isinstance<py::bytes>(data) ? data.cast<std::string>() : text(data), false);
+    }));
+  if (dropCallbacksOf(container.attr("appClosed"), screen))
+    container.attr("appClosed").attr("append")(
+        py::cpp_function([pending](py::object /*retval*/) { logLateOutput(*pending, "", true); }));
+}
+
 }  // namespace
+
+void handOverConsoleOnClose(py::handle self) { whenClosed(self, [](py::handle screen) { handOverConsole(screen); }); }
 
 void defineInstall(py::object cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));
