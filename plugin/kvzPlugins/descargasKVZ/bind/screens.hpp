@@ -42,7 +42,12 @@ void whenClosed(py::handle self, F hook) {
   py::weakref weak(self);
   self.attr("onClose").attr("append")(py::cpp_function([weak, hook]() {
     py::object screen = weak();
-    if (!screen.is_none()) hook(screen);
+    if (screen.is_none()) return;
+    try {
+      hook(screen);
+    } catch (py::error_already_set&) {
+      // the host's lists may not be what the hook expects: the screen closes all the same
+    }
   }));
 }
 
