@@ -265,6 +265,7 @@ def test_clock_set_forward_while_a_command_runs(kvz, site, browser, paso):
     data = tar_of({"usr/share/late/f": os.urandom(200_000)})
     site.add("late.tar", None, size=len(data))
     site.server.files["descargas/late.tar"] = Reply(data, rate=len(data))     # about a second
+    enigma.mainloop.set_time(enigma.mainloop.time() - 24 * YEAR)     # still the clock of start-up
     session, screen = browser()
     select(screen, "late.tar")
     screen.callbackInstall(True)

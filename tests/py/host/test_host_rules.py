@@ -231,6 +231,7 @@ def test_the_wall_clock_can_be_set_while_the_loop_clock_runs_on(session):
     loop, clock = enigma.mainloop, enigma.virtual_time
     screen = session.open(Probe)
     screen.timer.start(1000, True)
+    loop.set_time(clock.time() - 24 * 365 * 86400)       # a receiver without a battery clock
     start_wall, start_mono = clock.time(), clock.monotonic()
     loop.set_time(start_wall + 24 * 365 * 86400)         # set from the broadcast, 24 years on
     assert clock.localtime().tm_year - time.localtime(start_wall).tm_year in (23, 24)

@@ -31,7 +31,7 @@ kvz::Estado readState(py::handle self) {
   e.pinfoCmd = attrText(self, "pinfo_cmd");
   e.terminado = truthy(self.attr("terminado"));
   e.t1 = self.attr("t1").cast<long long>();
-  // Set only once a command has started.
+  // The start on the monotonic clock, set with t1.
   py::object desde = py::getattr(self, "t1mono", py::none());
   if (!desde.is_none()) e.desde = desde.cast<long long>();
   e.bloqueado = truthy(self.attr("bloqueado"));
@@ -314,7 +314,9 @@ void handOverConsole(py::handle screen) {
 
 }  // namespace
 
-void handOverConsoleOnClose(py::handle self) { whenClosed(self, [](py::handle screen) { handOverConsole(screen); }); }
+void handOverConsoleOnClose(py::handle self) {
+  whenClosed(self, [](py::handle screen) { handOverConsole(screen); });
+}
 
 void defineInstall(py::object cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));
