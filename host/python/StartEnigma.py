@@ -4,7 +4,9 @@ Opening a screen lays it out from its skin (XML): a malformed skin fails the ope
 widget without a component, and a component that no skin widget names, are skin errors,
 printed and kept in `skin_errors` as (screen class, problem, name), and the open goes on.
 Closing is delayed to the next turn of the main loop, as on the receiver; a closed screen
-never acts again (see enigma._check_alive)."""
+never acts again (see enigma._check_alive). As on the receiver, the top screen is hidden while
+another one lies over it and shown again when that one closes (its show hooks run again), when
+it was shown, or due to be shown, as it was covered."""
 import xml.etree.ElementTree as ET
 
 import enigma
@@ -25,6 +27,7 @@ class Session:
         self.closed = []            # (screen, return values) in the order they closed
         self.skin_errors = []
         self.screen = {}            # global sources that skins may name, by name
+        self._show_on_top = {}      # id of a screen -> whether it shows when it is on top again
 
     @property
     def current_dialog(self):
@@ -39,14 +42,29 @@ class Session:
     def _open(self, callback, screen_class, args, kwargs):
         screen = screen_class(self, *args, **kwargs)
         self._apply_skin(screen)
+        self._cover()
         entry = [screen, callback]
         self.dialog_stack.append(entry)
+        self._show_on_top[id(screen)] = True
         self._open_summary(screen)
         for fn in list(screen.onLayoutFinish):
             fn()
-        if entry in self.dialog_stack:
-            screen.show()
+        # A layout hook may have opened another screen over this one: it shows on its return.
+        if self.current_dialog is screen:
+            self._uncover(screen)
         return screen
+
+    def _cover(self):
+        """Hides the top screen, as another one opens over it."""
+        below = self.current_dialog
+        if below is not None:
+            self._show_on_top[id(below)] = below.shown or self._show_on_top.get(id(below), False)
+            below.hide()
+
+    def _uncover(self, screen):
+        """Shows a screen that is on top again, when it showed (or was to show) as it was covered."""
+        if self._show_on_top.pop(id(screen), False):
+            screen.show()
 
     def _open_summary(self, screen):
         """The front-display screen: the class that the screen's createSummary names, built
@@ -106,10 +124,12 @@ class Session:
     def _closed(self, screen, retval):
         for i, (s, callback) in enumerate(self.dialog_stack):
             if s is screen:
+                was_top = i == len(self.dialog_stack) - 1
                 del self.dialog_stack[i]
                 break
         else:
             return
+        self._show_on_top.pop(id(screen), None)
         screen.hide()
         for fn in list(screen.onClose):
             fn()
@@ -117,5 +137,7 @@ class Session:
         if getattr(screen, "summary", None) is not None:
             screen.summary._closed = True
         self.closed.append((screen, retval))
+        if was_top and self.current_dialog is not None:
+            self._uncover(self.current_dialog)
         if callback is not None:
             enigma._call_back([callback], *retval, what="answer of a dialog")

@@ -1,9 +1,13 @@
 """Stand-in of the host's core module: timers on a virtual clock, and the core objects.
 
 Nothing sleeps: tests move the clock with `mainloop.advance(ms)`; due timers fire in order.
+The loop's clock is monotonic; the wall clock runs with it but can be set like a receiver's,
+which sets its clock from the broadcast or the network some time after start-up
+(`mainloop.set_time`). `virtual_time` is the `time` module on these two clocks.
 """
 import heapq
 import itertools
+import time as _time
 import weakref
 import os
 import signal
@@ -11,8 +15,12 @@ import subprocess
 
 
 class MainLoop:
+    WALL_AT_START = 1_700_000_000   # the wall clock, in seconds since the epoch, while the loop is at 0
+
     def __init__(self):
         self.now_ms = 0
+        self._wall_offset = float(self.WALL_AT_START)
+        self._later = set()        # work due after a delay, held until it runs
         self._timers = []          # heap of (due, seq, timer, generation)
         self._seq = itertools.count()
         self._calls = []           # work queued for the next turn of the loop
@@ -21,8 +29,26 @@ class MainLoop:
     def now(self):
         return self.now_ms
 
+    def monotonic(self):
+        """Seconds on the loop's clock, which never jumps."""
+        return self.now_ms / 1000.0
+
+    def time(self):
+        """The wall clock: seconds since the epoch."""
+        return self._wall_offset + self.now_ms / 1000.0
+
+    def set_time(self, seconds):
+        """Sets the wall clock, forward or back; the loop's clock and its timers are unmoved."""
+        self._wall_offset = float(seconds) - self.now_ms / 1000.0
+
     def call_soon(self, fn, *args):
         self._calls.append((fn, args))
+
+    def call_later(self, delay_ms, fn, *args):
+        """Runs `fn` once, on a later turn of the loop, when `delay_ms` have passed."""
+        later = _Later(self, fn, args)
+        self._later.add(later)
+        self._arm(later, delay_ms)
 
     def add_poller(self, fn):
         self._pollers.append(fn)
@@ -74,7 +100,57 @@ class MainLoop:
         return min(live)[0] if live else None
 
 
+class _Later:
+    """Work that the loop runs once, as it fires a single-shot timer."""
+    _generation = 0
+    _active = True
+
+    def __init__(self, loop, fn, args):
+        self._loop, self._fn, self._args = loop, fn, args
+
+    def _fire(self):
+        self._active = False
+        self._loop._later.discard(self)
+        self._fn(*self._args)
+
+
 mainloop = MainLoop()
+
+
+class VirtualTime:
+    """The `time` module with its clocks on the main loop: `time()` and the local and UTC times
+    without an argument follow the wall clock, `monotonic()` the loop's own clock; everything
+    else is the real module's. Tests install it as a module's `time`."""
+
+    def time(self):
+        return mainloop.time()
+
+    def time_ns(self):
+        return int(mainloop.time() * 1e9)
+
+    def monotonic(self):
+        return mainloop.monotonic()
+
+    def monotonic_ns(self):
+        return mainloop.now_ms * 1_000_000
+
+    def localtime(self, secs=None):
+        return _time.localtime(mainloop.time() if secs is None else secs)
+
+    def gmtime(self, secs=None):
+        return _time.gmtime(mainloop.time() if secs is None else secs)
+
+    def ctime(self, secs=None):
+        return _time.ctime(mainloop.time() if secs is None else secs)
+
+    def strftime(self, format, t=None):
+        return _time.strftime(format, self.localtime() if t is None else t)
+
+    def __getattr__(self, name):
+        return getattr(_time, name)
+
+
+virtual_time = VirtualTime()
 
 
 class ClosedScreenError(AssertionError):
@@ -264,9 +340,11 @@ def _picture_size(head):
 
 
 class ePicLoad:
-    """Picture decoder: `startDecode` reads the file's header now and reports on the main loop's
-    next turn through `PictureData`; `getData` then gives the picture (None when the file was no
-    PNG or JPEG), scaled to fit the size of the last `setPara`, keeping its aspect."""
+    """Picture decoder: `startDecode` reads the file's header now and, as the decoder thread
+    does, reports on a later turn of the main loop (`DECODE_MS` later) through `PictureData`;
+    `getData` then gives the picture (None when the file was no PNG or JPEG), scaled to fit the
+    size of the last `setPara`, keeping its aspect."""
+    DECODE_MS = 40
 
     def __init__(self):
         self.PictureData = []
@@ -289,7 +367,7 @@ class ePicLoad:
             return 1
         found = _picture_size(head)
         para = self.para
-        mainloop.call_soon(self._decoded, path, found, para)
+        mainloop.call_later(self.DECODE_MS, self._decoded, path, found, para)
         return 0
 
     def _decoded(self, path, found, para):

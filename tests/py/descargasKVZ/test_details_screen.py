@@ -80,6 +80,11 @@ def open_from_browser(browser, name="skin-a.tar.gz"):
     return session.current_dialog
 
 
+def decode():
+    """Turns the loop until the picture decoder has reported, on a later turn, as its thread does."""
+    enigma.mainloop.advance(enigma.ePicLoad.DECODE_MS)
+
+
 class Parent:
     def __init__(self, votados=""):
         self.votados = votados
@@ -134,6 +139,7 @@ def test_ok_on_a_file_row_shows_details_and_preview(kvz, server, site, browser):
     enigma.mainloop.advance(1)
     assert site.previews() == ["/DescargasFirm/Veltro/capturas/shot.png"]
     assert os.stat("/tmp/shot.png").st_mode & 0o777 == 0o755
+    decode()
     shown = picture.instance.pixmap
     assert details_screen["textodescarga"].getText() == " " and picture.visible
     assert (shown.path, shown.size().width(), shown.size().height()) == ("/tmp/shot.png", 696, 522)
@@ -255,6 +261,7 @@ def test_preview_outcomes(open_details, server, site, served, text, size):
         server.files["capturas/shot.png"] = served
     session, screen, codes = open_details()
     enigma.mainloop.advance(200)
+    decode()
     picture = screen["imagen"]
     assert screen["textodescarga"].getText() == text
     got = picture.instance.pixmap
@@ -283,6 +290,7 @@ def test_hostile_picture_name_is_one_argument(open_details, server, site):
     server.files["capturas/" + name] = png(10, 10)
     session, screen, codes = open_details()
     enigma.mainloop.advance(200)
+    decode()
     assert screen["textodescarga"].getText() == " " and os.path.isfile("/tmp/" + name)
     assert screen["imagen"].instance.pixmap.path == "/tmp/" + name
     session.press("red")
@@ -301,6 +309,19 @@ def test_closing_before_the_download_fetches_and_deletes_nothing(open_details, s
     assert codes == [(0,)] and site.previews() == [] and open("/tmp/shot.png").read() == "someone else's file"
 
 
+def test_closing_while_the_picture_decodes_leaves_it_unpainted(open_details, server, site):
+    site.details["101"] = [details()]
+    server.files["capturas/shot.png"] = png(400, 300)
+    session, screen, codes = open_details()
+    enigma.mainloop.advance(200)
+    picture = screen["imagen"]
+    assert picture.picload.decodes == ["/tmp/shot.png"] and picture.instance.pixmap is None
+    session.press("back")                                     # before the decoder reports
+    assert codes == [(0,)] and screen._closed
+    decode()
+    assert enigma._faults == [] and picture.instance.pixmap is None and picture.picload.PictureData == []
+
+
 def test_picture_widget_and_download_record(kvz, open_details):
     session, screen, _ = open_details()
     picture = screen["imagen"]
@@ -308,7 +329,7 @@ def test_picture_widget_and_download_record(kvz, open_details):
         f.write(png(20, 10))
     picture.updateIcon("/tmp/a.png")
     picture.updateIcon("/tmp/a.png")
-    enigma.mainloop.idle()
+    decode()
     assert picture.picload.decodes == ["/tmp/a.png"] and picture.instance.pixmap.path == "/tmp/a.png"
     picture.picload._data = None
     picture.paintIconPixmapCB()                               # nothing decoded: the picture stays

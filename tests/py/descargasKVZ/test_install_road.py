@@ -8,7 +8,7 @@ import urllib.parse
 import pytest
 
 import enigma
-from support import Reply, ipk_of, plant_links, tar_of
+from support import Reply, ipk_of, plant_links, pump, tar_of
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 UPDATED = PLUGIN + "updated.txt"
@@ -53,20 +53,9 @@ class Site:
         return [p for p, _ in self.server.requests if "/descargas/" in p]
 
 
-class Clock:
-    """The module's clock on the main loop's virtual time."""
-    base = 1_700_000_000
-
-    def time(self):
-        return self.base + enigma.mainloop.now() / 1000.0
-
-    def __getattr__(self, name):
-        return getattr(time, name)
-
-
 @pytest.fixture
 def site(server, kvz, monkeypatch):
-    monkeypatch.setattr(kvz, "time", Clock())
+    monkeypatch.setattr(kvz, "time", enigma.virtual_time)     # the module's clocks on the main loop's
     return Site(server)
 
 
@@ -249,7 +238,11 @@ def test_download_not_found(kvz, site, browser):
     assert not screen.instalando
 
 
-def test_download_time_out(kvz, site, browser):
+YEAR = 365 * 86400
+
+
+@pytest.mark.parametrize("jump", [0, -10 * YEAR], ids=["", "clock set back"])
+def test_download_time_out(kvz, site, browser, jump):
     site.add("slow.ipk", None, size=4096)
     site.server.route("descargas/slow.ipk", Reply(b"", stall=20))
     session, screen = browser()
@@ -257,12 +250,40 @@ def test_download_time_out(kvz, site, browser):
     screen.callbackInstall(True)
     drive(screen, lambda: screen.paso == 20)
     started = enigma.mainloop.now()
+    enigma.mainloop.set_time(enigma.mainloop.time() + jump)
     drive(screen, lambda: screen.paso == 21, wait_processes=False)
     assert screen["textoinfo"].getText().endswith("\n*************** TIMEOUT!!! *****************\n")
     assert 1200_000 < enigma.mainloop.now() - started <= 1202_000
     drive(screen, lambda: not screen.bloqueado, wait_processes=False)
     assert_download_failed(kvz, session, screen, site, "slow.ipk")
     screen.container.kill()
+
+
+@pytest.mark.parametrize("paso", [20, 41], ids=["during the download", "as the unpack starts"])
+def test_clock_set_forward_while_a_command_runs(kvz, site, browser, paso):
+    """A receiver that sets its clock from the broadcast, 24 years on, while wget or tar runs."""
+    data = tar_of({"usr/share/late/f": os.urandom(200_000)})
+    site.add("late.tar", None, size=len(data))
+    site.server.files["descargas/late.tar"] = Reply(data, rate=len(data))     # about a second
+    enigma.mainloop.set_time(enigma.mainloop.time() - 24 * YEAR)     # still the clock of start-up
+    session, screen = browser()
+    select(screen, "late.tar")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == paso)
+    assert screen.t1 == int(enigma.mainloop.time())  # the start on the wall clock, as before
+    enigma.mainloop.set_time(enigma.mainloop.time() + 24 * YEAR)
+    if paso == 20:
+        end = time.monotonic() + 5
+        while not os.path.exists("/tmp/late.tar") and time.monotonic() < end:
+            time.sleep(0.01)
+        enigma.mainloop.advance(600)                   # a tick while wget still writes the file
+        assert screen.paso == 20 and screen.container.running() and os.path.exists("/tmp/late.tar")
+    drive(screen, lambda: not screen.bloqueado)
+    shown = screen["textoinfo"].getText()
+    assert "TIMEOUT" not in shown and "Error downloading" not in shown and "ERRORS" not in shown
+    box = session.current_dialog
+    assert box.type == box.TYPE_INFO and box.text.startswith("Installation Completed")
+    assert "WARNING" not in screen["key_help"].getText() and os.path.isfile("/usr/share/late/f")
 
 
 def test_download_that_cannot_start_fails_at_once(kvz, site, browser):
@@ -330,6 +351,48 @@ def test_install_time_out_and_failed_reload(kvz, site, browser, monkeypatch):
     assert "TIMEOUT!!! *****************\n" in shown and "Process finished with some ERRORS" in shown
     assert screen["key_help"].getText() == "Process finished!!\nWARNING: Some ERRORS are detected." + NOTE
     screen.container.kill()
+
+
+LATE = b"""#!/bin/sh
+echo started
+while [ ! -e /tmp/go ]; do sleep 0.01; done
+printf 'late tmp/post_install_veltro.sh \\303'
+sleep 0.1
+printf '\\261 end\\n'
+exit 1
+"""
+
+
+def read_log():
+    with open(LOG, encoding="utf-8") as f:
+        return f.read()
+
+
+@pytest.mark.parametrize("command,paso", [("wget", 20), ("opkg", 41)])
+def test_command_given_up_then_browser_left(kvz, site, browser, command, paso):
+    """A command given up after its time-out, the log view and then the browser left: what the
+    command still prints goes to the installation log alone, as installation output, and neither
+    its output nor its end reaches the closed browser."""
+    with open("/usr/local/bin/" + command, "wb") as f:
+        f.write(LATE)
+    os.chmod("/usr/local/bin/" + command, 0o755)
+    site.add("hang.ipk", b"x")
+    session, screen = browser()
+    select(screen, "hang.ipk")
+    screen.callbackInstall(True)
+    drive(screen, lambda: screen.paso == paso and (paso == 20 or "started" in screen["textoinfo"].getText()))
+    drive(screen, lambda: not screen.bloqueado, wait_processes=False)
+    before = read_log() if os.path.exists(LOG) else ""
+    for key in ("ok", "ok", "back", "ok"):     # the box, the log view, "Do you want to exit?" Yes
+        session.press(key)
+    assert screen._closed and session.dialog_stack == [] and screen.container.running()
+    shown = screen["textoinfo"].getText()
+
+    open("/tmp/go", "w").close()
+    pump()
+    assert not screen.container.running() and enigma._faults == []
+    assert read_log() == before + "late " + "-" * 22 + " \u00f1 end\n"   # a character cut between chunks
+    assert screen["textoinfo"].getText() == shown and session.dialog_stack == []
 
 
 def test_fault_inside_a_tick_unlocks_and_tells(kvz, site, browser):

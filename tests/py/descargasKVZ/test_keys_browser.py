@@ -504,8 +504,10 @@ MANAGERS = {"opman": ("Plugins.SystemPlugins.SoftwareManager.plugin", "PluginMan
 
 @pytest.mark.parametrize("row", ["opman", "opdwn"])
 @pytest.mark.parametrize("present", [True, False])
-def test_shortcuts_with_and_without_host_screens(kvz, server, browser, monkeypatch, row, present):
-    session, screen = browser
+def test_shortcuts_with_and_without_host_screens(kvz, server, open_browser, catalogue, monkeypatch, row, present):
+    # News fetched at the first show: a return from a dialog then asks the server nothing
+    server.route("updates.php", "The news\n[*ok*]")
+    session, screen = open_browser()
     module, cls = MANAGERS[row]
     if not present:
         monkeypatch.setitem(sys.modules, module, None)

@@ -273,3 +273,21 @@ def test_news_second_attempt_succeeds_after_four_requests(kvz, server, news_brow
     screen.hide()
     screen.show()                                          # fetched once: no more requests
     assert len(server.queries("updates.php")) == 4
+
+
+def test_each_return_to_the_browser_fetches_the_news_until_they_come(kvz, server, news_browser):
+    """The browser is shown again on every return from a dialog: while no news request has
+    worked, each return makes three new attempts, silently; the one that works opens the news,
+    newer than the stored stamp, and later returns ask nothing."""
+    def asked():
+        return len(server.queries("updates.php"))
+    session, screen, told = news_browser(News(fail=12), "01-06-2024 00:00:00")   # the show and a return fail
+    assert session.current_dialog is screen and asked() == 6
+    select(screen, "skin-a.tar.gz")
+    assert type(press(session, "ok")) is kvz.InfoArchivo and asked() == 6
+    assert press(session, "back") is screen and asked() == 12
+    assert not screen.infomostrado and told == [] and read(STAMP_FILE) == "01-06-2024 00:00:00"
+    viewer = press(session, "ok", "back")
+    assert type(viewer) is kvz.InfoArchivo2 and screen.infomostrado and asked() == 14
+    assert read(STAMP_FILE) == SERVER_STAMP and told == [False]
+    assert press(session, "back", "ok", "back") is screen and asked() == 14

@@ -1,5 +1,7 @@
 """The stand-in host keeps the receiver's rules: notifications, keys by context, list selection,
 showing, closed screens and text-only widgets. A leniency here would hide a module's fault."""
+import time
+
 import pytest
 
 import enigma
@@ -165,3 +167,77 @@ def test_widgets_and_boxes_take_text_only(session, make):
     with pytest.raises(TypeError):
         make(session)
     assert session.dialog_stack == []
+
+
+class Covering(Probe):
+    """A probe that opens another probe over itself while it is laid out."""
+
+    def __init__(self, session):
+        super().__init__(session)
+        self.onLayoutFinish.append(lambda: session.open(Probe))
+
+
+@pytest.mark.parametrize("make,hidden_before,shows_again", [
+    (lambda s: s.open(Probe), False, True),
+    (lambda s: s.open(Probe), True, False),             # it had hidden itself: it stays hidden
+    (lambda s: s.open(Covering), False, True),          # covered before its first show: shown on return
+], ids=["shown", "hidden by itself", "covered while laid out"])
+def test_a_screen_below_hides_and_shows_again_on_return(session, make, hidden_before, shows_again):
+    below = make(session)
+    answers = []
+    if hidden_before:
+        below.hide()
+    if type(below) is Covering:
+        assert not below.shown and below.calls == []
+        session.current_dialog.close()
+        enigma.mainloop.idle()
+    calls = list(below.calls)
+    top = session.openWithCallback(lambda *r: answers.append((below.shown, r)), Probe)
+    assert top.shown and not below.shown and below.calls == calls
+    top.close(5)
+    enigma.mainloop.idle()
+    assert below.shown is shows_again and session.current_dialog is below
+    assert below.calls == calls + (["shown"] if shows_again else [])
+    assert answers == [(shows_again, (5,))]             # shown again before the answer arrives
+
+
+def test_only_a_return_to_the_top_shows_a_screen_again(session):
+    first = session.open(Probe)
+    second = session.open(Probe)
+    second.close()
+    third = session.open(Probe)                         # opened before the close has happened
+    enigma.mainloop.idle()
+    assert [s for s, _ in session.dialog_stack] == [first, third] and not first.shown and third.shown
+    third.close()
+    enigma.mainloop.idle()
+    assert first.shown and first.calls == ["shown", "shown"]
+
+
+def test_the_picture_decoder_reports_on_a_later_turn():
+    path = "/tmp/p.png"
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + (40).to_bytes(4, "big") + (20).to_bytes(4, "big"))
+    decoder, heard = enigma.ePicLoad(), []
+    decoder.PictureData.append(heard.append)
+    decoder.setPara((10, 10, 1, 1, 0, 0, "#00000000"))
+    assert decoder.startDecode(path) == 0
+    enigma.mainloop.idle()
+    assert heard == [] and decoder.getData() is None   # the decoder thread is still at work
+    enigma.mainloop.advance(enigma.ePicLoad.DECODE_MS)
+    assert heard == ["%s\n40\n20" % path] and decoder.getData().size().width() == 10
+
+
+def test_the_wall_clock_can_be_set_while_the_loop_clock_runs_on(session):
+    loop, clock = enigma.mainloop, enigma.virtual_time
+    screen = session.open(Probe)
+    screen.timer.start(1000, True)
+    loop.set_time(clock.time() - 24 * 365 * 86400)       # a receiver without a battery clock
+    start_wall, start_mono = clock.time(), clock.monotonic()
+    loop.set_time(start_wall + 24 * 365 * 86400)         # set from the broadcast, 24 years on
+    assert clock.localtime().tm_year - time.localtime(start_wall).tm_year in (23, 24)
+    assert clock.strftime("%Y") == str(clock.localtime().tm_year)
+    loop.advance(1000)
+    assert screen.calls == ["shown", "tick"] and clock.monotonic() - start_mono == 1.0
+    loop.set_time(0)                                     # and back
+    assert clock.time() == 0 and clock.monotonic() - start_mono == 1.0
+    assert clock.strptime is time.strptime               # the rest is the real module's

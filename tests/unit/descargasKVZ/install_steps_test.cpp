@@ -29,7 +29,8 @@ class FakeIo : public InstallIo {
   std::set<std::string> files;
   std::map<std::string, std::uint64_t> sizes;
   std::map<std::string, std::string> outputs;  // pipeline output by command line
-  long long clock = 1000;
+  long long clock = 1000;     // the monotonic clock
+  long long wallShift = 0;    // how far the wall clock has been set away from it
   bool startable = true, reloadable = true;
   std::optional<std::string> selected;
 
@@ -41,7 +42,8 @@ class FakeIo : public InstallIo {
 
   std::string tr(const std::string& t) override { return t; }
   std::string humanize(std::uint64_t bytes) override { return std::to_string(bytes) + " B"; }
-  long long now() override { return clock; }
+  long long now() override { return clock + wallShift; }
+  long long monotonic() override { return clock; }
   bool exists(const std::string& path) override { return files.count(path) > 0; }
   std::optional<std::uint64_t> fileSize(const std::string& path) override {
     auto it = sizes.find(path);
@@ -460,6 +462,56 @@ INSTANTIATE_TEST_SUITE_P(Limits, TimeOut,
                                          TimeoutCase{"install", Paso::WatchInstall, 480, false},
                                          TimeoutCase{"install_noticed_late", Paso::WatchInstall, 480, true}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The wall clock set while a command runs, as on a receiver that takes its time from the
+// broadcast after start-up: only elapsed time counts.
+struct ClockJumpCase {
+  const char* label;
+  Paso watching;
+  long long jump;     // seconds the wall clock is set by
+  long long elapsed;  // seconds passed since the start
+  bool late;
+};
+
+void PrintTo(const ClockJumpCase& c, std::ostream* os) { *os << c.label; }
+
+class ClockJump : public testing::TestWithParam<ClockJumpCase> {};
+
+TEST_P(ClockJump, TimeOutsMeasureElapsedTime) {
+  const ClockJumpCase& c = GetParam();
+  const long long years24 = 24LL * 365 * 86400;
+  Machine m("slow.ipk");
+  m.e.paso = c.watching == Paso::WatchDownload ? Paso::StartDownload : Paso::StartInstall;
+  m.io.files.insert(m.local());
+  m.io.clock = 7000;
+  m.io.wallShift = -years24;  // started with the clock of a receiver fresh from start-up
+  ASSERT_TRUE(m.tick());
+  ASSERT_EQ(m.e.paso, c.watching);
+  EXPECT_EQ(m.e.t1, 7000 - years24);  // t1 keeps the wall time, for those who read it
+  m.io.files.insert(m.local());       // being written
+  m.io.shown = "view";
+  m.io.wallShift += c.jump;
+  m.io.clock += c.elapsed;
+  m.en.tamano = 0;  // no progress line
+  EXPECT_TRUE(m.tick());
+  EXPECT_EQ(m.io.shown, c.late ? "view" + kTimeout : std::string("view"));
+  EXPECT_EQ(m.e.terminado, c.late);
+  EXPECT_EQ(m.e.paso, !c.late ? c.watching
+                      : c.watching == Paso::WatchDownload ? Paso::CheckDownload
+                                                          : Paso::CloseOutput);
+  if (c.watching == Paso::WatchDownload) {
+    EXPECT_EQ(m.io.files.count(m.local()), c.late ? 0u : 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wall, ClockJump,
+    testing::Values(ClockJumpCase{"download_clock_forward", Paso::WatchDownload, 24LL * 365 * 86400, 1, false},
+                    ClockJumpCase{"install_clock_forward", Paso::WatchInstall, 24LL * 365 * 86400, 0, false},
+                    ClockJumpCase{"download_clock_back_then_stalled", Paso::WatchDownload, -3600, 1201, true},
+                    ClockJumpCase{"download_clock_back_at_the_limit", Paso::WatchDownload, -3600, 1200, false},
+                    ClockJumpCase{"install_clock_back_then_stalled", Paso::WatchInstall, -3600, 481, true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the ticks between ----
 

@@ -343,6 +343,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self.attr("terminado") = false;
   self.attr("t1") = 0;
   container.attr("dataAvail").attr("append")(self.attr("dataAvail"));
+  handOverConsoleOnClose(self);
   self.attr("pinfo_cmd") = "";
   self.attr("numcar") = 0;
   self.attr("numarc") = 0;

@@ -103,6 +103,7 @@ void defineBrowserList(py::module_& m);    // IniciaSelListArchivo, IniciaSelLis
 void defineBrowserScreen(py::module_& m);  // the descargasKVZ screen class
 void defineBrowserKeys(py::object cls);    // its keys, OK dispatch, menu, votes, news and details
 void defineInstall(py::object cls);        // its entry installation and log view
+void handOverConsoleOnClose(py::handle self);  // its console leaves it as it closes
 void defineBrowserMain(py::module_& m);    // main
 // The background update check, the notification bar and the update dialog.
 void defineUpdateBarSummary(py::module_& m);  // chkUpdatesTiraSummary

@@ -95,6 +95,14 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   self["key_yellow"] = Label(tr("INSTALL"));
   self["key_totg"] = Label(likes);
   self["imagen"] = var("ImagenDescarga")();
+  // The decoder may still be at work as the screen closes: its report must not paint the picture
+  // of a closed screen.
+  whenClosed(self, [](py::handle screen) {
+    if (!py::reinterpret_borrow<py::object>(screen).contains("imagen")) return;
+    py::object picture = screen[py::str("imagen")];
+    py::object picload = py::getattr(picture, "picload", py::none());
+    if (!picload.is_none()) dropCallbacksOf(picload.attr("PictureData"), picture);
+  });
   self["setupActions"] = var("ActionMap")(textScreenContexts(),
                                           textScreenActions(self, "gexit", "rexit", "instalar", "exit"), -2);
   self["barrapix_arr"] = Pixmap();

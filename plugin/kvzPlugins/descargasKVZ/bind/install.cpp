@@ -2,7 +2,9 @@
 // step timer, the console callbacks and the return from the log view. The steps decide in the
 // core; here their questions and commands meet the screen, its attributes and the receiver.
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "fileio.hpp"
 #include "../core/files.hpp"
@@ -30,6 +32,9 @@ kvz::Estado readState(py::handle self) {
   e.pinfoCmd = attrText(self, "pinfo_cmd");
   e.terminado = truthy(self.attr("terminado"));
   e.t1 = self.attr("t1").cast<long long>();
+  // The start on the monotonic clock, set with t1.
+  py::object desde = py::getattr(self, "t1mono", py::none());
+  if (!desde.is_none()) e.desde = desde.cast<long long>();
   e.bloqueado = truthy(self.attr("bloqueado"));
   // Set only once a command has started.
   py::object rest = py::getattr(self, "restoconsola", py::bytes(""));
@@ -44,6 +49,7 @@ void writeState(py::handle self, const kvz::Estado& before, const kvz::Estado& e
   if (e.pinfoCmd != before.pinfoCmd) self.attr("pinfo_cmd") = e.pinfoCmd;
   if (e.terminado != before.terminado) self.attr("terminado") = e.terminado;
   if (e.t1 != before.t1) self.attr("t1") = e.t1;
+  if (e.desde != before.desde && e.desde) self.attr("t1mono") = *e.desde;
   if (e.bloqueado != before.bloqueado) self.attr("bloqueado") = e.bloqueado;
   if (e.resto != before.resto) self.attr("restoconsola") = py::bytes(e.resto);
 }
@@ -60,6 +66,8 @@ class ScreenIo final : public kvz::InstallIo {
   std::string tr(const std::string& t) override { return kvzpy::tr(t); }
   std::string humanize(std::uint64_t bytes) override { return str(var("Humanizer")(py::int_(bytes), false)); }
   long long now() override { return nowSeconds(); }
+  // The module's time.monotonic(), so that the time-outs follow the clock the module is given.
+  long long monotonic() override { return py::int_(var("time").attr("monotonic")()).cast<long long>(); }
   bool exists(const std::string& path) override { return fileExists(path); }
   std::optional<std::uint64_t> fileSize(const std::string& path) override {
     std::error_code ec;
@@ -282,7 +290,35 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
   startLogView(self, true);
 }
 
+// ---- after the browser has closed ----
+
+// A command given up on may still print and end once the browser has closed: its output is
+// installation output for the log alone, decoded across chunks as the screen does it.
+void logLateOutput(std::string& pending, std::string_view chunk, bool final) {
+  std::string decoded = kvz::decodeUtf8(pending, chunk, final);
+  if (!decoded.empty()) fileio::writeLog(kvz::kInstallLog, kvz::enmascara(decoded), true);
+}
+
+void handOverConsole(py::handle screen) {
+  py::object container = py::getattr(screen, "container", py::none());
+  if (container.is_none()) return;
+  auto pending = std::make_shared<std::string>();
+  py::object rest = py::getattr(screen, "restoconsola", py::bytes(""));
+  if (py::isinstance<py::bytes>(rest)) *pending = rest.cast<std::string>();
+  if (dropCallbacksOf(container.attr("dataAvail"), screen))
+    container.attr("dataAvail").attr("append")(py::cpp_function([pending](py::object data) {
+      logLateOutput(*pending, py::isinstance<py::bytes>(data) ? data.cast<std::string>() : text(data), false);
+    }));
+  if (dropCallbacksOf(container.attr("appClosed"), screen))
+    container.attr("appClosed").attr("append")(
+        py::cpp_function([pending](py::object /*retval*/) { logLateOutput(*pending, "", true); }));
+}
+
 }  // namespace
+
+void handOverConsoleOnClose(py::handle self) {
+  whenClosed(self, [](py::handle screen) { handOverConsole(screen); });
+}
 
 void defineInstall(py::object cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));

@@ -23,6 +23,34 @@ inline void setText(py::handle self, const char* name, const std::string& value)
   widget(self, name).attr("setText")(value);
 }
 
+// Removes from a host callback list every method bound to `owner`; whether there was one.
+inline bool dropCallbacksOf(py::handle listeners, py::handle owner) {
+  bool dropped = false;
+  for (py::handle fn : py::list(py::reinterpret_borrow<py::object>(listeners))) {
+    if (py::getattr(fn, "__self__", py::none()).is(owner)) {
+      listeners.attr("remove")(fn);
+      dropped = true;
+    }
+  }
+  return dropped;
+}
+
+// Runs `hook(screen)` as the screen closes. The hook holds the screen weakly: a C++ capture is
+// invisible to the cyclic collector, so a strong one would keep the screen alive for good.
+template <typename F>
+void whenClosed(py::handle self, F hook) {
+  py::weakref weak(self);
+  self.attr("onClose").attr("append")(py::cpp_function([weak, hook]() {
+    py::object screen = weak();
+    if (screen.is_none()) return;
+    try {
+      hook(screen);
+    } catch (py::error_already_set&) {
+      // the host's lists may not be what the hook expects: the screen closes all the same
+    }
+  }));
+}
+
 // Sets a C++ function as the constructor of a Python class. pybind11 treats a function named
 // "__init__" as the constructor of one of its own types, so it carries another name.
 template <typename F, typename... Extra>

@@ -221,8 +221,16 @@ bool downloaded(const Plan& p, InstallIo& io) { return p.seguro && io.exists(p.o
 void startCommand(Estado& e, InstallIo& io) {
   e.pinfoCmd = "*";
   e.t1 = io.now();
+  e.desde = io.monotonic();
   e.terminado = false;
   e.resto.clear();
+}
+
+// Whether the running command has run past its time-out: elapsed time, whatever the wall clock
+// did meanwhile.
+bool fueraDeTiempo(const Estado& e, long long maxtiempo, InstallIo& io) {
+  if (e.desde) return vencido(*e.desde, maxtiempo, io.monotonic());
+  return vencido(e.t1, maxtiempo, io.now());
 }
 
 // An error in the log: its headline between two short rules, then the way back.
@@ -265,7 +273,7 @@ void startDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
 }
 
 void watchDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
-  bool late = vencido(e.t1, kDownloadTimeout, io.now());
+  bool late = fueraDeTiempo(e, kDownloadTimeout, io);
   if (e.terminado || late) {
     if (late) {
       io.show(io.view() + kTimeoutLine);
@@ -321,7 +329,7 @@ void startInstall(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
 }
 
 void watchInstall(Estado& e, InstallIo& io) {
-  bool late = vencido(e.t1, kInstallTimeout, io.now());
+  bool late = fueraDeTiempo(e, kInstallTimeout, io);
   if (e.terminado || late) {
     if (late) {
       io.show(io.view() + kTimeoutLine);

@@ -57,7 +57,8 @@ struct Orden {
 };
 Orden ordenes(std::string_view baseUrl, std::string_view name, std::string_view catego, std::string_view picon);
 
-// Whether a command started at `t1` has run past `maxtiempo` seconds at `now`.
+// Whether a command started at `t1` has run past `maxtiempo` seconds at `now`, both read on one
+// clock.
 inline bool vencido(long long t1, long long maxtiempo, long long now) { return t1 + maxtiempo < now; }
 
 // Console output: every "\n" followed by three blanks.
@@ -126,6 +127,9 @@ struct Estado {
   std::string pinfoCmd;    // output held aside; "*" while a started command has printed nothing
   bool terminado = false;  // the running command has ended
   long long t1 = 0;        // when it started, seconds since the epoch
+  // When it started on the monotonic clock, which the time-outs measure: the wall clock may be
+  // set forward or back while a command runs. Without it, `t1` is all there is.
+  std::optional<long long> desde;
   bool bloqueado = false;  // the keys are locked while the installation runs
   std::string resto;       // bytes of a character that the next chunk of output completes
 };
@@ -150,6 +154,7 @@ class InstallIo {
   virtual std::string tr(const std::string& text) = 0;
   virtual std::string humanize(std::uint64_t bytes) = 0;  // a byte count as a size text
   virtual long long now() = 0;                            // seconds since the epoch
+  virtual long long monotonic() = 0;                      // seconds on a clock that never jumps
   virtual bool exists(const std::string& path) = 0;       // the host's file test
   virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
   // Commands. `shell` waits for the end and its status is not looked at; `pipeline` runs
