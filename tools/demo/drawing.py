@@ -377,7 +377,7 @@ def screen_blocks(screen, style):
     if isinstance(screen, HelpMenu):
         out.append(Rows(marked([(style.mark(remote_key(context, action)), text)
                                 for _, context, action, text in screen.lines]), screen.selection, style))
-        out.append(style.wrap("Marks on list rows: " + "   ".join(legend({m[0] for m, _ in LEGEND}))))
+        out.append(pack(["Marks on list rows:"] + legend({m[0] for m, _ in LEGEND}), style.width))
     if isinstance(screen, MessageBox):
         out.append(style.wrap(screen.text))
         if screen.list:

@@ -126,7 +126,7 @@ def test_every_picture_of_a_row_is_a_mark_the_help_explains():
     keys = voted.splitlines()[-1]
     assert keys.startswith("* You like it   ") and "[r" not in keys     # a mark, not a key
     helped = after_key(screens(run.stdout), "1")[0][1]
-    assert "Marks on list rows: / folder   - entry   + installed   ^[#--] likes   * you like it" in helped
+    assert "Marks on list rows:   / folder   - entry   + installed   ^[#--] likes   * you like it" in helped
 
 
 @pytest.mark.parametrize("keys,expected", [
