@@ -32,7 +32,7 @@ ROW_PICTURES = {"infochfs8.png": INSTALLED, "bred-fs8.png": VOTED, "vgreen-fs8.p
 
 # Titles for host screens that set none of their own.
 TITLES = {"HelpMenu": "Help", "TryQuitMainloop": "Restarting the GUI", "PluginManager": "Plug-in manager",
-          "PluginDownloadBrowser": "Plug-in downloads", "UpdatePlugin": "Software update", "ChoiceBox": "Choose"}
+          "PluginDownloadBrowser": "Plug-in downloads", "UpdatePlugin": "Software update"}
 BOX_TITLES = {MessageBox.TYPE_YESNO: "Question", MessageBox.TYPE_INFO: "Information",
               MessageBox.TYPE_WARNING: "Warning", MessageBox.TYPE_ERROR: "Error"}
 
