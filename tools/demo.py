@@ -1,336 +1,341 @@
 #!/usr/bin/env python3
 """The downloads manager in a terminal, inside the sandbox, against the sample catalogue.
 
-Each screen is drawn as text and drawn again whenever it changes: the main loop's clock follows
-the wall clock, so timers fire, timed boxes close and the commands' output shows while you wait.
-Keys: arrows, Enter (OK), Esc (back), r/g/y/b (colour keys), m (menu), i (info), digits; in the
-on-screen keyboard letters type, Backspace erases and Enter ends. q or Ctrl-C leaves.
-With --keys "down ok text:WORD ..." it presses those keys in order, turns the loop after each
-until the screen is idle, and prints every screen it passes."""
+Each screen is drawn as text, as tall as the terminal, and drawn again whenever it changes: the
+main loop's clock follows the wall clock, so timers fire, timed boxes count down and close and
+the commands' output shows while you wait. Keys: arrows, Enter (OK), Esc (back), r/g/y/b (colour
+keys), m (menu), i (info), digits; in the on-screen keyboard letters type, Backspace erases and
+Enter ends. The footer names the keys that act on the screen on top. q or Ctrl-C leaves.
+With --keys "down ok text:WORD wait:SECONDS ..." it presses those keys in order, turns the loop
+after each until the screen is idle, and prints every screen it passes."""
 import argparse
 import importlib
+import math
 import os
-import re
 import select
 import signal
 import sys
 import termios
-import textwrap
 import time
 import tty
-import xml.etree.ElementTree as ET
+import weakref
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(TOP, "tests", "py"))
+sys.path.insert(0, os.path.join(TOP, "tools", "demo"))
 
 import enigma  # noqa: E402
 import sample_catalogue  # noqa: E402
-from Components.ActionMap import KEYMAP  # noqa: E402
-from Components.ScrollLabel import ScrollLabel  # noqa: E402
+import Tools.Notifications as notifications  # noqa: E402
 from Plugins.Extensions.morvaMenu.kvzVirtualKeyboard import kvzVirtualKeyboard  # noqa: E402
-from Screens.ChoiceBox import ChoiceBox  # noqa: E402
-from Screens.HelpMenu import HelpMenu  # noqa: E402
 from Screens.MessageBox import MessageBox  # noqa: E402
-from Screens.SoftwareManagerScreen import SoftwareManagerScreen  # noqa: E402
+from Screens.Standby import TryQuitMainloop  # noqa: E402
+
+from drawing import (REMOTE, Drawn, Page, Style, acting_keys, cut, draw, fit, key_footer,  # noqa: E402
+                     legend, pack)
+from termkeys import KeyReader  # noqa: E402
 
 KVZ = "Plugins.Extensions.morvaMenu.kvzPlugins.descargasKVZ.descargasKVZ"
-MARKS = {"infochfs8.png": "[installed]", "lver-fs8.png": "", "lroj-fs8.png": ""}
+INSTALL_LOG = "/tmp/dwn_install_veltro.log"
 
-REMOTE = ["up", "down", "left", "right", "ok", "back", "red", "green", "yellow", "blue", "menu", "info"] + \
-    [str(n) for n in range(10)]
 TERMINAL = {"\x1b[A": "up", "\x1b[B": "down", "\x1b[C": "right", "\x1b[D": "left", "\x1bOA": "up", "\x1bOB": "down",
             "\x1bOC": "right", "\x1bOD": "left", "\r": "ok", "\n": "ok", "\x1b": "back", "r": "red", "g": "green",
             "y": "yellow", "b": "blue", "m": "menu", "i": "info", **{str(n): str(n) for n in range(10)}}
-LETTERS = {"up": "Up", "down": "Down", "left": "Left", "right": "Right", "ok": "Enter", "back": "Esc", "red": "r",
-           "green": "g", "yellow": "y", "blue": "b", "menu": "m", "info": "i"}
-COLOURS = {"red": "41;97", "green": "42;30", "yellow": "43;30", "blue": "44;97"}
-# Pictures of remote keys that skins put beside a label.
-KEY_PICTURE = re.compile(r"^(?:hd)?b?(red|green|yellow|blue|ok|menu)(?:HD)?(?:-fs8)?\.png$")
 
 IDLE_MS = 1500          # nothing due sooner: the screen waits for the user
 SETTLE_MS = 30000       # at most this much clock time per scripted key
 COMMAND_WAIT_S = 20     # a console command still running after this counts as stalled
-PAGE = 14               # lines of a scrolling text on one page
-ANSI = re.compile(r"\x1b\[[0-9;]*m")
+RESTART_MS = 1000       # the restart screen shows this long before the session starts again
+SMALLEST = (40, 15)     # columns and lines every screen fits in
+WIDEST = 120
+ROOMY = 24              # from this many lines on, the footer has a blank line and the marks' legend
+STALL_S = 3             # a download that got nothing for this long waits for data
+# How the installation's download gives up on a server that stalls: wget's own defaults of 20
+# tries and a pause before each retry of 1 s more than the last, up to 10 s, each try ending
+# after the read time-out of 10 s its command sets; the installation gives up after 1200 s.
+WGET_TRIES, WGET_READ_S, WGET_PAUSE_S, DOWNLOAD_LIMIT_S = 20, 10, 10, 1200
 
 
 class Stop:
-    """Ctrl-C (or a termination) asks the loop to end at its next turn: raised inside a module
-    call, it would be taken for that call's own failure."""
-    asked = False
+    """A termination (Ctrl-C too) asks the loop to end at its next turn: raised inside a module
+    call, it would be taken for that call's own failure. Ctrl-C is the user's way out, status 0;
+    any other signal ends the demo as it ends a program, with 128 + its number."""
+    asked = None
     wake = None
+    SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGQUIT, signal.SIGHUP)
 
     @classmethod
     def install(cls):
         cls.wake, w = os.pipe()
         os.set_blocking(w, False)
         signal.set_wakeup_fd(w)
-        for sig in (signal.SIGINT, signal.SIGTERM):
+        for sig in cls.SIGNALS:
             signal.signal(sig, cls._ask)
 
     @classmethod
     def _ask(cls, signum, frame):
-        cls.asked = True
+        cls.asked = cls.asked or signum
 
-
-# Drawing
-
-def cut(line, width):
-    """`line` cut to `width` visible characters; colour codes do not count."""
-    out, seen, at, coloured = [], 0, 0, False
-    while at < len(line):
-        code = ANSI.match(line, at)
-        if code:
-            out.append(code.group())
-            coloured, at = code.group() != "\x1b[0m", code.end()
-            continue
-        if seen == width:
-            break
-        out.append(line[at])
-        seen, at = seen + 1, at + 1
-    return "".join(out) + ("\x1b[0m" if coloured else "")
-
-
-class Style:
-    def __init__(self, width, colour):
-        self.width, self.colour = width, colour
-
-    def mark(self, key):
-        """The terminal key for a remote key, a colour key in its colour or by its name."""
-        letter = LETTERS.get(key, key)
-        if key not in COLOURS:
-            return "[%s]" % letter
-        return "\x1b[%sm[%s]\x1b[0m" % (COLOURS[key], letter) if self.colour else "[%s %s]" % (letter, key)
-
-    def label(self, key, text):
-        if key in COLOURS and self.colour:
-            return "\x1b[%sm[%s] %s\x1b[0m" % (COLOURS[key], LETTERS[key], text)
-        return "%s %s" % (self.mark(key), text)
-
-    def wrap(self, text, indent=""):
-        """Text lines wrapped to the width; rules (one character repeated) are cut instead."""
-        out = []
-        room = self.width - len(indent)
-        for line in text.splitlines():
-            bare = line.strip()
-            if len(line) <= room or (len(bare) >= 8 and len(set(bare)) == 1):
-                out.append(indent + line[:room])
-            else:
-                lead = line[:len(line) - len(line.lstrip())]
-                out += [indent + part for part in textwrap.wrap(line, room, subsequent_indent=lead)]
-        return out
-
-
-def skin_of(screen):
-    try:
-        return ET.fromstring(screen.skin)
-    except (AttributeError, TypeError, ET.ParseError):
-        return None
-
-
-def pair(text):
-    def number(t):
-        return int(t) if t.strip().lstrip("-").isdigit() else 0
-    x, _, y = (text or "0,0").partition(",")
-    return number(x), number(y)
-
-
-def widget_order(screen):
-    """Names of the screen's widgets and sources, line by line and left to right in its skin."""
-    root = skin_of(screen)
-    if root is None:
-        return list(screen)
-    lines = []      # widgets whose tops lie close together make one line
-    for w in sorted(root.iter("widget"), key=lambda w: pair(w.get("position"))[1]):
-        top = pair(w.get("position"))[1]
-        if lines and top - lines[-1][0] <= 10:
-            lines[-1][1].append(w)
-        else:
-            lines.append((top, [w]))
-    names = []
-    for _, line in lines:
-        for w in sorted(line, key=lambda w: pair(w.get("position"))[0]):
-            name = w.get("name") or w.get("source")
-            if name and name not in names:
-                names.append(name)
-    return names
-
-
-def key_labels(screen):
-    """Label name -> remote key, for the labels that the skin puts right beside a shown picture
-    of a remote key."""
-    root = skin_of(screen)
-    if root is None:
-        return {}
-    pictures = []
-    for el in root.iter():
-        found = KEY_PICTURE.match(os.path.basename(el.get("pixmap") or ""))
-        if found:
-            widget = screen.get(el.get("name")) if el.tag == "widget" else None
-            if widget is None or getattr(widget, "visible", True):
-                (x, y), (w, _) = pair(el.get("position")), pair(el.get("size"))
-                pictures.append((found.group(1), x + w, y))
-    labels = {}
-    for w in root.iter("widget"):
-        x, y = pair(w.get("position"))
-        for key, right, top in pictures:
-            if w.get("name") and abs(top - y) <= 4 and -4 <= x - right <= 12:
-                labels[w.get("name")] = key
-    return labels
-
-
-def title_of(screen):
-    """The title the screen set, else the one its skin carries, else its class."""
-    root = skin_of(screen)
-    return screen.title or (root.get("title") if root is not None else None) or type(screen).__name__
-
-
-def entry_texts(entry):
-    out = []
-    for part in entry[1:] if isinstance(entry, (list, tuple)) else []:
-        args = getattr(part, "args", None)
-        if not isinstance(args, dict):
-            continue
-        if args.get("text"):
-            out.append(str(args["text"]))
-        png = args.get("png")
-        path = getattr(png, "path", None) if png is not None else None
-        if path and MARKS.get(os.path.basename(path)):
-            out.append(MARKS[os.path.basename(path)])
-    return " ".join(out) if out else (str(entry[0]) if isinstance(entry, (list, tuple)) and entry else str(entry))
-
-
-def pack(parts, width):
-    """Parts joined into lines of at most `width`, broken only between parts."""
-    lines = []
-    for part in parts:
-        if lines and len(ANSI.sub("", lines[-1] + "   " + part)) <= width:
-            lines[-1] += "   " + part
-        else:
-            lines.append(cut(part, width))
-    return lines
-
-
-def rows(items, selected, style, first=0):
-    return [cut(("> " if i == selected else "  ") + text, style.width) for i, text in enumerate(items, first)]
-
-
-def marked(pairs):
-    """(key mark, text) pairs as lines with the texts in one column."""
-    room = max([len(ANSI.sub("", m)) for m, _ in pairs] or [0])
-    return ["%s%s %s" % (m, " " * (room - len(ANSI.sub("", m))), t) for m, t in pairs]
-
-
-def picture_box(pixmap, style):
-    """A decoded picture as a box holding its file name and size."""
-    name, (w, h) = os.path.basename(pixmap.path), pixmap.source_size
-    about = []
-    try:
-        about.append("%d bytes" % os.path.getsize(pixmap.path))
-    except OSError:
-        pass
-    inner = max(10, min(30, style.width - 2))
-    tall = max(3, min(7, round(inner * h / max(1, w) / 2)))
-    texts = [name, "%d x %d px" % (w, h)] + about
-    top = (tall - len(texts)) // 2
-    body = [texts[i - top] if 0 <= i - top < len(texts) else "" for i in range(max(tall, len(texts)))]
-    return (["+" + "-" * inner + "+"] + ["|" + t[:inner].center(inner) + "|" for t in body]
-            + ["+" + "-" * inner + "+"])
-
-
-def scroll_page(lines, page):
-    if len(lines) <= PAGE:
-        return lines
-    pages = (len(lines) + PAGE - 1) // PAGE
-    page = pages - 1 if page < 0 else min(page, pages - 1)
-    return lines[page * PAGE:(page + 1) * PAGE] + ["  (page %d of %d)" % (page + 1, pages)]
-
-
-def remote_key(context, action):
-    return next((k for k, a in KEYMAP.get(context, {}).items() if a == action), action)
-
-
-def screen_lines(screen, style):
-    """What a host screen of its own kind shows besides its widgets."""
-    out = []
-    if hasattr(screen, "retvalue"):
-        out.append("The GUI restarts now (TryQuitMainloop %r)." % (screen.retvalue,))
-    if isinstance(screen, SoftwareManagerScreen):
-        out += style.wrap((type(screen).__doc__ or type(screen).__name__).strip().splitlines()[0])
-        out += style.wrap("A stand-in: there is nothing to manage here. Esc goes back.")
-    if isinstance(screen, kvzVirtualKeyboard):
-        out += style.wrap("Text: %s_" % screen.text)
-        out += style.wrap("Type the text: Backspace erases, Enter ends, Esc cancels.")
-    if isinstance(screen, HelpMenu):
-        out += rows(marked([(style.mark(remote_key(context, action)), text)
-                            for _, context, action, text in screen.lines]), screen.selection, style)
-    if isinstance(screen, MessageBox):
-        out += style.wrap(screen.text)
-        out += rows([str(c[0]) for c in screen.list], screen.selection, style)
-        if screen.timeout and screen.timeout > 0 and screen.timer.isActive():
-            out.append("(closes by itself after %d s)" % screen.timeout)
-    if isinstance(screen, ChoiceBox):
-        if screen.text:
-            out += style.wrap(screen.text)
-        keys = screen.keys + [""] * (len(screen.list) - len(screen.keys))
-        out += rows(marked([(style.mark(k) if k else "", row[0]) for row, k in zip(screen.list, keys)]),
-                    screen.selection, style)
-    return out
-
-
-def draw(screen, style):
-    """The screen as (head, body, keys) lines."""
-    head = ["=" * style.width, cut(title_of(screen), style.width), "-" * style.width]
-    body, keys, beside = screen_lines(screen, style), [], key_labels(screen)
-    for name in widget_order(screen):
-        w = screen.get(name)
-        if w is None or not getattr(w, "visible", True):
-            continue
-        size = w.instance.size() if getattr(w, "instance", None) is not None else None
-        if size is not None and size.width() <= 1 and size.height() <= 1:
-            continue                    # a widget the skin keeps out of sight
-        if name in beside and hasattr(w, "getText"):
-            text = w.getText().strip()
-            if text:
-                keys.append(style.label(beside[name], text))
-        elif hasattr(w, "list") and hasattr(w, "getSelectionIndex"):
-            sel, entries = w.getSelectionIndex(), w.list
-            first = max(0, min(sel - 5, len(entries) - 12))
-            body += rows([entry_texts(e) for e in entries[first:first + 12]], sel, style, first)
-        elif getattr(getattr(w, "instance", None), "pixmap", None) is not None:
-            body += picture_box(w.instance.pixmap, style)
-        elif hasattr(w, "getText"):
-            text = w.getText()
-            if isinstance(text, str) and text.strip():
-                lines = style.wrap(text.strip("\n"))
-                body += scroll_page(lines, w.page) if isinstance(w, ScrollLabel) else lines
-    return head, body, pack(keys, style.width)
-
-
-def frame(session, style):
-    screen = session.current_dialog
-    if screen is None:
-        return ["(no screen open)"], [], []
-    return draw(screen, style)
-
-
-# Running the keys
-
-def press(session, key):
-    if session.current_dialog is not None:
-        session.press(key)
-
-
-def type_text(session, word):
-    keyboard = session.current_dialog
-    if not isinstance(keyboard, kvzVirtualKeyboard):
-        raise Misstep("text:%s needs the on-screen keyboard on top, not %s"
-                      % (word, type(keyboard).__name__ if keyboard is not None else "no screen"))
-    keyboard.type(word)
+    @classmethod
+    def status(cls):
+        return 0 if cls.asked in (None, signal.SIGINT) else 128 + cls.asked
 
 
 class Misstep(Exception):
     """A scripted step that cannot be taken on the screen on top."""
+
+
+# The receiver
+
+def prepare(bar):
+    """What the receiver holds before its GUI starts: the server's address, the update stamp the
+    box has seen, and for the news bar the box's image information."""
+    server, catalogue = sample_catalogue.serve()
+    with open("/etc/updates.txt", "w") as f:
+        f.write(sample_catalogue.SEEN_STAMP)
+    if bar:
+        with open("/usr/bin/Veltro.info", "w") as f:
+            f.write("[demo]Demo box\n")
+    importlib.import_module(KVZ).URLXML = server.url
+    return server, catalogue
+
+
+def stop_commands():
+    """Console commands still running are killed, as the host does when the GUI ends."""
+    for container in list(enigma._live):
+        proc = container._proc
+        container.kill()
+        if proc is not None:
+            try:
+                proc.wait(5)
+            except Exception:
+                pass
+
+
+def mentions_log(screen):
+    texts = [getattr(screen, "text", "")] + [w.getText() for w in screen.values()
+                                             if hasattr(w, "getText") and getattr(w, "visible", True)]
+    return any(isinstance(t, str) and INSTALL_LOG in t for t in texts)
+
+
+def wget_tries():
+    """When each try of a download that stalls starts, in seconds from the download's start, and
+    when wget gives up."""
+    starts, at = [], 0.0
+    for n in range(1, WGET_TRIES + 1):
+        starts.append(at)
+        at += WGET_READ_S + (min(n, WGET_PAUSE_S) if n < WGET_TRIES else 0)
+    return starts, at
+
+
+def duration(seconds):
+    seconds = max(0, int(round(seconds)))
+    return "%d min %d s" % divmod(seconds, 60) if seconds >= 60 else "%d s" % seconds
+
+
+def tv_picture(style):
+    """What the receiver shows once every screen of the GUI has closed."""
+    return Drawn("The receiver", [
+        style.wrap("Every screen of the downloads manager has closed: the receiver shows its TV picture."),
+        style.wrap("Enter opens the downloads manager again, as from the receiver's menu.")], [])
+
+
+class LogReader:
+    """The installation log, read from the demo: the result names it, but it lives in the
+    sandbox's own /tmp."""
+
+    def __init__(self):
+        self.page = 0
+        try:
+            with open(INSTALL_LOG, errors="replace") as f:
+                self.text = f.read().rstrip("\n") or "(the log is empty)"
+        except OSError as e:
+            self.text = "The log could not be read: %s." % (e.strerror or e)
+
+    def drawn(self, style):
+        return Drawn("Installation log", [style.wrap(INSTALL_LOG), Page(style.wrap(self.text), self)], [])
+
+    def press(self, key):
+        """Gives False when the key closes the reader."""
+        if key in ("up", "left"):
+            self.page = max(0, self.page - 1)
+        elif key in ("down", "right"):
+            self.page += 1
+        return key not in ("back", "ok")
+
+
+class Demo:
+    """The receiver as its user meets it: the GUI session, the demo's own screens over it (the
+    installation log, the TV picture once every screen has closed) and what the demo says."""
+
+    def __init__(self, bar):
+        self.bar = bar
+        self.reader = None          # the installation log, when open
+        self.notice = ""            # said above the screen until the next key
+        self.seen = {}              # id(screen) -> (its weak reference, the clock when first drawn)
+        self.restart_at = None      # when the session starts again after a GUI restart
+        self.stall = None           # the download being watched for data: path, size, since when
+        self.start_session()
+
+    def start_session(self):
+        from StartEnigma import Session
+        kvz = importlib.import_module(KVZ)
+        self.session = Session()
+        if self.bar:
+            # As the session starts on the receiver: the update check finds the news, and the
+            # bar opens 180 s later; the demo starts at that moment.
+            notifications.session = self.session
+            kvz.autostart(0, session=self.session)
+            kvz.netStart(0, session=self.session)
+            enigma.mainloop.advance(180 * 1000)
+        else:
+            kvz.main(self.session)
+
+    def restart(self):
+        """The GUI restarts as on the receiver: what ran in it is gone, what it wrote stays."""
+        stop_commands()
+        faults, now = list(enigma._faults), enigma.mainloop.now()
+        enigma._reset()
+        enigma._faults[:] = faults
+        enigma.mainloop.advance(now)            # the clock goes on from where it was
+        notifications._reset()
+        self.reader, self.restart_at, self.stall = None, None, None
+        self.seen.clear()
+        self.start_session()
+        self.notice = ("The GUI has restarted: the demo started the session again, with what the "
+                       "installation left on disk.")
+
+    def tick(self):
+        """A restart that is due; gives whether the session started again."""
+        if not isinstance(self.session.current_dialog, TryQuitMainloop):
+            self.restart_at = None
+        elif self.restart_at is None:
+            self.restart_at = enigma.mainloop.now() + RESTART_MS
+        elif enigma.mainloop.now() >= self.restart_at:
+            self.restart()
+            return True
+        return False
+
+    def next_due(self):
+        due = [d for d in (enigma.mainloop.next_due(), self.restart_at) if d is not None]
+        return min(due) if due else None
+
+    def press(self, key):
+        """One remote key on the screen on top."""
+        self.notice = ""
+        if self.reader is not None:
+            if not self.reader.press(key):
+                self.reader = None
+        elif self.session.current_dialog is None:
+            if key == "ok":             # as from the receiver's menu
+                importlib.import_module(KVZ).main(self.session)
+                enigma.mainloop.idle()
+        else:
+            self.session.press(key)
+
+    def log_offered(self):
+        top = self.session.current_dialog
+        return (self.reader is None and top is not None and not isinstance(top, kvzVirtualKeyboard)
+                and os.path.isfile(INSTALL_LOG) and mentions_log(top))
+
+    def open_log(self):
+        self.notice = ""
+        self.reader = LogReader()
+
+    def first_seen(self, screen):
+        ref, at = self.seen.get(id(screen), (None, None))
+        if ref is None or ref() is not screen:
+            ref, at = weakref.ref(screen), enigma.mainloop.now()
+            self.seen[id(screen)] = (ref, at)
+        return at
+
+    def view(self, style):
+        """(drawn screen, the remote keys that act on it, whether they are locked)."""
+        if self.reader is not None:
+            return self.reader.drawn(style), ["up", "down", "left", "right", "ok", "back"], False
+        top = self.session.current_dialog
+        if top is None:
+            return tv_picture(style), ["ok"], False
+        drawn = draw(top, style)
+        if isinstance(top, MessageBox) and top.timeout and top.timeout > 0 and top.timer.isActive():
+            left = top.timeout * 1000 - (enigma.mainloop.now() - self.first_seen(top))
+            drawn.blocks.append(["(closes by itself in %d s)" % max(1, math.ceil(left / 1000.0))])
+        locked = getattr(top, "bloqueado", False) is True
+        return drawn, [] if locked else acting_keys(top), locked
+
+    def stall_lines(self, style):
+        """What the demo says of a download that gets no data: how long, and when it gives up."""
+        top = self.session.current_dialog
+        if getattr(top, "bloqueado", False) is not True or getattr(top, "paso", None) != 20:
+            self.stall = None
+            return []
+        try:
+            row = top.listado[top["listaA"].getSelectionIndex()]
+            path = "/tmp/" + os.path.basename(str(row[0]))
+            size = os.path.getsize(path) if os.path.isfile(path) else -1
+            elapsed = time.time() - float(top.t1)
+        except (AttributeError, IndexError, KeyError, TypeError, ValueError, OSError):
+            return []
+        now = time.monotonic()
+        if self.stall is None or self.stall[:2] != [path, size]:
+            self.stall = [path, size, now]
+            return []
+        if now - self.stall[2] < STALL_S:
+            return []
+        starts, end = wget_tries()
+        tries = len([s for s in starts if s <= elapsed])
+        left = end - elapsed if end > elapsed else DOWNLOAD_LIMIT_S - elapsed
+        return style.wrap("The download waits for data: none for %s (wget's try %d of %d). It gives up in "
+                          "about %s; the keys stay locked until then."
+                          % (duration(now - self.stall[2]), tries, WGET_TRIES, duration(left)))
+
+    def frame(self, style, height, live):
+        """(head, body, key labels, footer) lines for a terminal `height` lines tall; `live`: a
+        user watches, so the footer has the clock and what the demo sees of a stalled download."""
+        drawn, keys, locked = self.view(style)
+        top = self.session.current_dialog
+        if self.reader is None and isinstance(top, kvzVirtualKeyboard):
+            parts = [("", "type the text"), ("[Backspace]", "erase"), ("[Enter]", "OK"), ("[Esc]", "cancel")]
+        elif self.reader is not None:
+            parts = [("[arrows]", "page"), ("[Enter] [Esc]", "close the log")]
+        elif top is None:
+            parts = [("[Enter]", "open the downloads manager")]
+        else:
+            parts = [("", "keys locked while the installation runs")] if locked else key_footer(keys, style)
+        extra = [("[l]", "read the installation log")] if self.log_offered() else []
+        extra.append(("[q]", "quit"))
+        roomy = height >= ROOMY
+        if roomy and drawn.marks:
+            extra.append(("", "marks: " + "  ".join(legend(drawn.marks))))
+        extra.append(("", "clock %d s" % (enigma.mainloop.now() // 1000)))
+        words = [" ".join(p for p in part if p) for part in extra]
+        foot = pack([" ".join(p for p in part if p) for part in parts] + words, style.width)
+        if not roomy and len(foot) > 1:     # a short terminal: the remote keys without their words
+            foot = pack([mark or text for mark, text in parts] + words, style.width, "  ")
+        foot = ([""] if roomy else []) + (self.stall_lines(style) if live else []) + foot
+        head = ["=" * style.width] if roomy else []
+        head += [cut(drawn.title, style.width), "-" * style.width]
+        notice = style.wrap(self.notice) if self.notice else []
+        room = height - len(head) - len(notice) - len(drawn.keys) - len(foot)
+        return head, notice + fit(drawn.blocks, room), drawn.keys, foot
+
+
+# Running the keys
+
+def on_top(demo):
+    """The screen on top as the user sees it: its title and its first line."""
+    if demo.reader is not None:
+        return "the installation log"
+    drawn = demo.view(Style(WIDEST, False))[0]
+    first = next((b[0].strip() for b in drawn.blocks if isinstance(b, list) and b and b[0].strip()), "")
+    return '"%s"' % drawn.title + (" (%s)" % first if first and first != drawn.title else "")
+
+
+def type_text(demo, word):
+    keyboard = demo.session.current_dialog
+    if demo.reader is not None or not isinstance(keyboard, kvzVirtualKeyboard):
+        raise Misstep("text:%s needs the on-screen keyboard on top, not %s" % (word, on_top(demo)))
+    keyboard.type(word)
 
 
 def wait_for_commands(waited):
@@ -356,13 +361,14 @@ def wait_for_commands(waited):
 
 
 class Scripted:
-    """The --keys road: every screen it passes, printed once."""
+    """The --keys road: every screen it passes, printed once, as a terminal of the given size
+    would show it."""
 
-    def __init__(self, session, out, style):
-        self.session, self.out, self.style, self.last = session, out, style, None
+    def __init__(self, demo, out, style, height):
+        self.demo, self.out, self.style, self.height, self.last = demo, out, style, height, None
 
     def show(self, header=None, always=False):
-        head, body, keys = frame(self.session, self.style)
+        head, body, keys, _ = self.demo.frame(self.style, self.height, live=False)
         text = "\n".join(head + body + keys)
         if always or text != self.last:
             if header:
@@ -370,99 +376,78 @@ class Scripted:
             self.out.write(text + "\n")
             self.last = text
 
-    def settle(self):
-        """Turns the loop until nothing is due soon and no command runs, jumping the clock from
-        one timer to the next."""
+    def turn(self, until=None):
+        """Turns the loop, jumping the clock from one timer to the next: up to `until`, or else
+        until nothing is due soon and no command runs."""
         loop, waited = enigma.mainloop, set()
         start = loop.now()
         while not Stop.asked:
             loop.idle()
+            if self.demo.tick():
+                start = loop.now()          # a new session: its own start
+                loop.idle()
             self.show("+%.1f s" % ((loop.now() - start) / 1000.0))
-            if loop.now() - start >= SETTLE_MS:
+            if until is not None and loop.now() >= until:
+                return
+            if until is None and loop.now() - start >= SETTLE_MS:
                 return
             if loop._pollers:
                 if not wait_for_commands(waited):
                     time.sleep(0.01)        # a stalled command: the clock goes on as it runs
-                    loop.advance(100)
+                    loop.advance(100 if until is None else max(0, min(100, until - loop.now())))
                 continue
-            due = loop.next_due()
-            if due is None or due - loop.now() > IDLE_MS:
+            due = self.demo.next_due()
+            if until is None and (due is None or due - loop.now() > IDLE_MS):
                 return
-            loop.advance(due - loop.now())
+            step = until if due is None else due if until is None else min(due, until)
+            loop.advance(max(0, step - loop.now()))
 
     def run(self, steps):
         self.show()
-        self.settle()
+        self.turn()
         for step in steps:
             if Stop.asked:
                 return
+            if step.startswith("wait:"):
+                self.show("key: %s" % step, always=True)
+                self.turn(until=enigma.mainloop.now() + round(float(step[len("wait:"):]) * 1000))
+                continue
             if step.startswith("text:"):
-                type_text(self.session, step[len("text:"):])
+                type_text(self.demo, step[len("text:"):])
             else:
-                press(self.session, step)
+                self.demo.press(step)
             self.show("key: %s" % step, always=True)
-            self.settle()
+            self.turn()
 
 
-def split_keys(data):
-    keys, at = [], 0
-    while at < len(data):
-        if data[at] == "\x1b" and data[at + 1:at + 2] in ("[", "O") and at + 2 < len(data):
-            end = at + 2
-            while end < len(data) - 1 and not (data[end].isalpha() or data[end] == "~"):
-                end += 1
-            keys.append(data[at:end + 1])
-            at = end + 1
-        else:
-            keys.append(data[at])
-            at += 1
-    return keys
-
-
-def read_keys(fd):
-    data = os.read(fd, 64)
-    if data.endswith(b"\x1b") and select.select([fd], [], [], 0.05)[0]:
-        data += os.read(fd, 64)          # the rest of an arrow key
-    return split_keys(data.decode(errors="replace"))
-
-
-def take_key(session, ch):
+def take_key(demo, ch):
     """One terminal key; gives False when it asks to leave."""
-    screen = session.current_dialog
+    screen = demo.session.current_dialog
     if ch == "\x03":
         return False
-    if isinstance(screen, kvzVirtualKeyboard):
+    if demo.reader is None and isinstance(screen, kvzVirtualKeyboard):
         if ch in ("\x7f", "\x08"):
             screen.erase(1)
         elif len(ch) == 1 and ch.isprintable():
             screen.type(ch)
         elif ch in ("\r", "\n", "\x1b"):
-            press(session, TERMINAL[ch])
+            demo.press(TERMINAL[ch])
         return True
     if ch == "q":
         return False
-    if ch in TERMINAL:
-        press(session, TERMINAL[ch])
+    if ch == "l" and demo.log_offered():
+        demo.open_log()
+    elif ch in TERMINAL:
+        demo.press(TERMINAL[ch])
     return True
 
 
-def footer(session, style):
-    if isinstance(session.current_dialog, kvzVirtualKeyboard):
-        keys = ["type the text", "[Backspace] erase", "[Enter] OK", "[Esc] cancel", "[Ctrl-C] quit"]
-    else:
-        keys = ["[arrows] move", "[Enter] OK", "[Esc] back",
-                " ".join(style.mark(c) for c in ("red", "green", "yellow", "blue")) + " colour keys",
-                "[m] menu", "[i] info", "[0-9]", "[q] quit"]
-    return pack(keys + ["clock %d s" % (enigma.mainloop.now() // 1000)], style.width)
-
-
-def terminal_style(out):
+def terminal_size(out):
     try:
         columns, lines = os.get_terminal_size(out.fileno())
     except OSError:
         columns, lines = 0, 0
-    columns, lines = columns or 100, lines or 40      # a terminal that does not say
-    return Style(max(40, min(columns, 120)), has_colours(out)), max(10, lines)
+    return columns or 100, lines or 40      # a terminal that does not say
 
 
 def has_colours(out):
@@ -476,112 +461,139 @@ def has_colours(out):
         return False
 
 
-def interactive(session, out):
+def too_small(columns, lines):
+    text = ("The terminal is too small (%d x %d): the demo needs at least %d columns and %d lines. "
+            "Make it larger, or press q to leave." % ((columns, lines) + SMALLEST))
+    return Style(max(10, columns), False).wrap(text)[:max(1, lines)]
+
+
+def interactive(demo, out):
     fd = sys.stdin.fileno()
     saved = termios.tcgetattr(fd)
-    loop = enigma.mainloop
-    wall, clock = time.monotonic(), loop.now()
+    loop, reader, colour = enigma.mainloop, KeyReader(), has_colours(out)
+    wall, owed = time.monotonic(), 0.0
     last = None
     try:
         tty.setcbreak(fd)
         out.write("\x1b[?25l\x1b[2J")
         while not Stop.asked:
             # The clock follows the wall clock; timers that fell due meanwhile fire now.
-            target = clock + int((time.monotonic() - wall) * 1000)
-            if target > loop.now():
-                loop.advance(target - loop.now())
+            now = time.monotonic()
+            owed, wall = owed + (now - wall) * 1000, now
+            if owed >= 1:
+                loop.advance(int(owed))
+                owed -= int(owed)
             else:
                 loop.idle()
-            style, height = terminal_style(out)
-            head, body, keys = frame(session, style)
-            foot = [""] + footer(session, style)
-            room = height - len(head) - len(keys) - len(foot)
-            if len(body) > room:
-                body = body[:max(0, room - 1)] + ["  ..."]
-            text = "\x1b[K\n".join(head + body + keys + foot)
+            demo.tick()
+            columns, lines = terminal_size(out)
+            small = columns < SMALLEST[0] or lines < SMALLEST[1]
+            if small:
+                shown = too_small(columns, lines)
+            else:
+                head, body, keys, foot = demo.frame(Style(min(columns, WIDEST), colour), lines, live=True)
+                shown = head + body + keys + foot
+            text = "\x1b[K\n".join(shown)
             if text != last:
                 out.write("\x1b[H" + text + "\x1b[K\x1b[J")
                 out.flush()
                 last = text
-            if session.current_dialog is None:
-                return
-            due = loop.next_due()
+            due = demo.next_due()
             wait = 0.02 if loop._pollers else min(0.5, 1 - (loop.now() % 1000) / 1000.0,
                                                   (due - loop.now()) / 1000.0 if due is not None else 1)
+            if reader.wait() is not None:
+                wait = min(wait, reader.wait())
             ready = select.select([fd, Stop.wake], [], [], max(0.0, wait))[0]
             if Stop.wake in ready:
                 os.read(Stop.wake, 512)
-            if fd in ready:
-                for ch in read_keys(fd):
-                    if not take_key(session, ch):
+            now = time.monotonic()
+            keys = reader.expire(now) + (reader.feed(os.read(fd, 1024), now) if fd in ready else [])
+            for ch in keys:
+                if small:
+                    if ch in ("q", "\x03"):
                         return
+                elif not take_key(demo, ch):
+                    return
     finally:
-        termios.tcsetattr(fd, termios.TCSADRAIN, saved)
-        out.write("\x1b[?25h\n")
-        out.flush()
+        try:
+            termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+            out.write("\x1b[?25h\n")
+            out.flush()
+        except OSError:
+            pass                        # the terminal is gone (a hang-up)
 
 
-# Set-up
+# Leaving
 
-def start(bar):
-    server, catalogue = sample_catalogue.serve()
-    with open("/etc/updates.txt", "w") as f:
-        f.write(sample_catalogue.SEEN_STAMP)
-    kvz = importlib.import_module(KVZ)
-    kvz.URLXML = server.url
-    from StartEnigma import Session
-    session = Session()
-    if bar:
-        # As the session starts on the receiver: the update check finds the news, and the bar
-        # opens 180 s later; the demo starts at that moment.
-        import Tools.Notifications as notifications
-        notifications.session = session
-        with open("/usr/bin/Veltro.info", "w") as f:
-            f.write("[demo]Demo box\n")
-        kvz.autostart(0, session=session)
-        kvz.netStart(0, session=session)
-        enigma.mainloop.advance(180 * 1000)
-    else:
-        kvz.main(session)
-    return server, catalogue, session
+def outside(path):
+    """`path` as it is reached from outside the sandbox."""
+    root = os.environ.get("SANDBOX_ROOT", "")
+    if root and path.startswith(root + "/outer-tmp/"):
+        return "/tmp/" + path[len(root + "/outer-tmp/"):]
+    if root and path.startswith(root + "/checkout/"):
+        return "%s, in the checkout" % path[len(root + "/checkout/"):]
+    return path
 
 
-def stop_commands():
-    """Console commands still running are killed, as the host does when the GUI ends."""
-    for container in list(enigma._live):
-        proc = container._proc
-        container.kill()
-        if proc is not None:
-            try:
-                proc.wait(5)
-            except Exception:
-                pass
+def copy_log():
+    """The installation log copied out of the sandbox's private /tmp; gives what to tell the
+    user, or None when there is no log."""
+    if not os.path.isfile(INSTALL_LOG):
+        return None
+    folder = os.path.join(os.environ.get("BUILD_ROOT") or os.path.join(TOP, "build"), "demo")
+    target = os.path.join(folder, os.path.basename(INSTALL_LOG))
+    try:
+        with open(INSTALL_LOG, "rb") as f:
+            data = f.read()
+        os.makedirs(folder, exist_ok=True)
+        part = "%s.%d" % (target, os.getpid())      # another demo may be leaving at the same time
+        with open(part, "wb") as f:
+            f.write(data)
+        os.replace(part, target)
+    except OSError as e:
+        return "The installation log could not be copied to %s: %s." % (outside(target), e.strerror or e)
+    return "The installation log is copied to %s." % outside(target)
+
+
+def titles_of(ids):
+    names = {e[0]: e[1] for e in sample_catalogue.ENTRIES}
+    return ", ".join(names.get(i, "an entry unknown to the catalogue (%s)" % i) for i in ids) or "none"
 
 
 def files_report(catalogue):
     """What the road left on disk and told the server, for the scripted mode's last page."""
     lines = ["--- after the keys ---"]
     for path in ("/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/updated.txt",
-                 "/tmp/dwn_install_veltro.log", "/etc/oceanhd.installed", "/etc/updates.txt", "/etc/dszv"):
+                 INSTALL_LOG, "/etc/oceanhd.installed", "/etc/updates.txt", "/etc/dszv"):
         if os.path.isfile(path):
             with open(path, errors="replace") as f:
                 lines.append("%s:\n  %s" % (path, f.read().strip().replace("\n", "\n  ")))
-    lines.append("downloads reported to the server: %s" % (catalogue.downloads or "none"))
-    lines.append("votes sent to the server: %s" % (catalogue.votes or "none"))
+    lines.append("downloads reported to the server: %s" % titles_of(catalogue.downloads))
+    lines.append("votes sent to the server: %s" % titles_of(catalogue.votes))
     return "\n".join(lines) + "\n"
+
+
+def valid_step(step):
+    if step in REMOTE or (step.startswith("text:") and len(step) > len("text:")):
+        return True
+    seconds = step[len("wait:"):] if step.startswith("wait:") else ""
+    try:
+        return math.isfinite(float(seconds)) and float(seconds) > 0
+    except ValueError:
+        return False
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--keys", help='keys to press in order, e.g. "down ok 0 text:skin ok"')
+    parser.add_argument("--keys", help='keys to press in order, e.g. "down ok 0 text:skin ok wait:10"')
     parser.add_argument("--bar", action="store_true",
                         help="start with the news bar, as the background check opens it, instead of the browser")
     args = parser.parse_args()
     steps = args.keys.split() if args.keys is not None else None
     if steps is not None:
-        unknown = [s for s in steps if s not in REMOTE and not (s.startswith("text:") and len(s) > len("text:"))]
+        unknown = [s for s in steps if not valid_step(s)]
         if unknown:
-            parser.error("unknown key name%s: %s; valid names: %s, text:WORD"
+            parser.error("unknown key name%s: %s; valid names: %s, text:WORD, wait:SECONDS (more than 0)"
                          % ("s" if len(unknown) > 1 else "", " ".join(unknown), " ".join(REMOTE)))
     elif not sys.stdin.isatty():
         parser.error('the interactive demo needs a terminal; give --keys "..." for a scripted road')
@@ -596,15 +608,15 @@ def main():
     sys.stdout = sys.stderr = log
     server, status = None, 0
     try:
-        server, catalogue, session = start(args.bar)
+        server, catalogue = prepare(args.bar)
+        demo = Demo(args.bar)
         if steps is None:
-            interactive(session, screen_out)
+            interactive(demo, screen_out)
         else:
-            style = Style(terminal_style(screen_out)[0].width, False)
-            Scripted(session, screen_out, style).run(steps)
+            columns, lines = terminal_size(screen_out)
+            style = Style(max(SMALLEST[0], min(columns, WIDEST)), False)
+            Scripted(demo, screen_out, style, max(SMALLEST[1], lines)).run(steps)
             screen_out.write("\n" + files_report(catalogue))
-    except KeyboardInterrupt:
-        pass                            # before the loop took over Ctrl-C
     except Misstep as e:
         errors.write("demo: %s\n" % e)
         status = 2
@@ -619,11 +631,17 @@ def main():
         stop_commands()
         if server:
             server.close()
-        for fault in enigma._faults:        # caught by the module, but a fault all the same
-            errors.write("demo: the host saw a fault: %s\n" % fault)
-        screen_out.flush()
-        errors.flush()
-    return status
+        copied = copy_log()
+        try:
+            if copied:
+                screen_out.write(copied + "\n")
+            for fault in enigma._faults:    # caught by the module, but a fault all the same
+                errors.write("demo: the host saw a fault: %s\n" % fault)
+            screen_out.flush()
+            errors.flush()
+        except OSError:
+            pass                            # the terminal is gone
+    return status or Stop.status()
 
 
 if __name__ == "__main__":

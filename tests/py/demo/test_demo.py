@@ -1,42 +1,11 @@
 """The demo as a user drives it: scripted roads printed screen by screen, and the terminal form
 on a pseudo-terminal, where the clock runs by itself."""
-import fcntl
 import os
-import pty
 import re
-import select
-import signal
-import struct
-import subprocess
-import sys
-import termios
-import time
 
 import pytest
 
-DEMO = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "demo.py")
-ROW = re.compile(r"^[> ] (\S.*?) \| ", re.M)        # a file row of the list: its title
-
-
-def scripted(keys, *options):
-    return subprocess.run([sys.executable, DEMO, "--keys", keys, *options], capture_output=True, text=True,
-                          timeout=120)
-
-
-def screens(out):
-    """The printed screens in order, as (header, text); the first one has the header ""."""
-    parts = re.split(r"^--- (.+) ---$", out.split("\n--- after the keys ---\n")[0], flags=re.M)
-    return [("", parts[0].strip("\n"))] + [(h, t.strip("\n")) for h, t in zip(parts[1::2], parts[2::2])]
-
-
-def after_key(shown, key, press=-1):
-    """The screens from the one that a press of `key` (the last one by default) led to."""
-    at = [i for i, (header, _) in enumerate(shown) if header == "key: " + key][press]
-    return shown[at:]
-
-
-def title(text):
-    return text.splitlines()[1]
+from drive import ROW, Terminal, after_key, parent, read_cmdline, screens, scripted, title
 
 
 def test_a_scripted_road_with_search_details_and_installation():
@@ -52,7 +21,7 @@ def test_a_scripted_road_with_search_details_and_installation():
     assert details and re.search(r"\|\s+320 x 180 px\s+\|", details[-1])    # the preview as a box
     assert "[g green] Like" in details[-1] and "[y yellow] INSTALL" in details[-1]
     assert "Installation Completed" in run.stdout
-    assert "downloads reported to the server: ['101']" in run.stdout
+    assert "downloads reported to the server: Skin Ocean HD\n" in run.stdout
 
 
 # (menu keys after the first page, file rows in the order the server gave them)
@@ -103,7 +72,11 @@ def test_the_news_bar_shows_the_news_the_check_found_and_opens_the_browser():
     ("back dwn", "unknown key name: dwn; valid names: up down left right ok back red green yellow blue "
                  "menu info 0 1 2 3 4 5 6 7 8 9, text:WORD", False),
     ("text: back", "unknown key name: text:;", False),
-    ("back text:skin", "text:skin needs the on-screen keyboard on top, not descargasKVZ", True),
+    ("back text:skin", 'text:skin needs the on-screen keyboard on top, not "veltro Downloads :: Generic receptor"',
+     True),
+    ("text:abc", 'text:abc needs the on-screen keyboard on top, not "veltro Downloads" (veltro News)', False),
+    ("back wait:0 wait:x wait:-1 wait:", "unknown key names: wait:0 wait:x wait:-1 wait:;", False),
+    ("back dwn", ", text:WORD, wait:SECONDS (more than 0)", False),
 ])
 def test_a_step_that_cannot_be_taken_is_an_error(keys, message, ran):
     run = scripted(keys)
@@ -111,63 +84,99 @@ def test_a_step_that_cannot_be_taken_is_an_error(keys, message, ran):
     assert ("key: back" in run.stdout) == ran           # unknown names stop the road before it starts
 
 
-class Terminal:
-    """The demo on a pseudo-terminal of 100 x 40, as a user's terminal."""
+INTERNAL = re.compile(r"MessageBox|HelpMenu|TryQuitMainloop|PluginManager|PluginDownloadBrowser|UpdatePlugin|"
+                      r"InfoArchivo|ChoiceBox|kvzVirtualKeyboard|\['\d+'\]")
 
-    def __init__(self):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.environ["TERM"] = "xterm-256color"
-                os.execv(sys.executable, [sys.executable, DEMO])
-            finally:
-                os._exit(127)
-        self.status = None
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))
-        self.out, self.seen = "", 0
 
-    def wait_for(self, text, timeout=15):
-        """Reads until `text` shows after what was waited for before; gives the time it took."""
-        start = time.monotonic()
-        while text not in self.out[self.seen:]:
-            left = start + timeout - time.monotonic()
-            assert left > 0, "%r not shown; last output:\n%s" % (text, self.out[-2000:])
-            if select.select([self.fd], [], [], left)[0]:
-                try:
-                    self.out += os.read(self.fd, 65536).decode(errors="replace")
-                except OSError:
-                    break
-        self.seen = self.out.index(text, self.seen) + len(text)
-        return time.monotonic() - start
+def test_the_restart_brings_the_gui_back_with_what_the_installation_left_on_disk():
+    run = scripted("back down down ok yellow ok ok yellow down")
+    assert run.returncode == 0, run.stderr
+    restarting = after_key(screens(run.stdout), "yellow")
+    assert title(restarting[0][1]) == "Restarting the GUI"
+    back = restarting[1][1]
+    assert title(back) == "veltro Downloads :: Generic receptor"
+    assert "The GUI has restarted: the demo started the session again, with what the installation left on " \
+           "disk." in back
+    assert "  -+  Skin Ocean HD | Skins" in back                 # installed, read from disk again
+    moved = after_key(screens(run.stdout), "down")[0][1]         # and the new session takes keys
+    assert "> /   <Enigma2 downloads>" in moved and "has restarted" not in moved
+    assert not INTERNAL.search(run.stdout + run.stderr)
 
-    def send(self, keys):
-        os.write(self.fd, keys)
 
-    def end(self):
-        """The exit status, once the demo has left."""
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                try:
-                    while select.select([self.fd], [], [], 0.1)[0]:
-                        self.out += os.read(self.fd, 65536).decode(errors="replace")
-                except OSError:
-                    pass
-                os.close(self.fd)
-                self.status = os.waitstatus_to_exitcode(status)
-                return self.status
-            time.sleep(0.05)
-        raise AssertionError("the demo did not leave")
+@pytest.mark.parametrize("keys,options", [("back back ok", ()), ("menu", ("--bar",))], ids=["browser-exit", "bar-menu"])
+def test_once_every_screen_has_closed_the_demo_says_so_and_enter_opens_the_browser_again(keys, options):
+    run = scripted(keys + " ok", *options)
+    assert run.returncode == 0, run.stderr
+    closed = [text for _, text in screens(run.stdout) if title(text) == "The receiver"]
+    assert len(closed) == 1, run.stdout
+    closed = closed[0]
+    assert "Every screen of the downloads manager has closed" in closed and "Enter opens the downloads manager " \
+           "again" in closed
+    again = screens(run.stdout)[-1][1]
+    assert "veltro News" in again                     # the browser, whose news opens by itself
+    assert "(no screen open)" not in run.stdout
 
-    def close(self):
-        if self.status is None:         # a failed test: the demo leaves as on a termination
-            os.kill(self.pid, signal.SIGTERM)
-            try:
-                self.end()
-            except AssertionError:
-                os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
+
+def test_every_picture_of_a_row_is_a_mark_the_help_explains():
+    run = scripted("back down down green ok wait:7 1")
+    assert run.returncode == 0, run.stderr
+    voted = [text for header, text in screens(run.stdout) if header == "+6.0 s"][0]     # the vote box closed
+    assert "> - * Skin Ocean HD | Skins   Monday, 28/December   ^[#-----] <20" in voted
+    assert "  -   Picons 19.2E | Picons" in voted and "  /   <Categories>" in voted
+    keys = voted.splitlines()[-1]
+    assert keys.startswith("* You like it   ") and "[r" not in keys     # a mark, not a key
+    helped = after_key(screens(run.stdout), "1")[0][1]
+    assert "Marks on list rows:   / folder   - entry   + installed   ^[#--] likes   * you like it" in helped
+
+
+@pytest.mark.parametrize("keys,expected", [
+    ("back 1", "Help"),
+    ("back down ok down ok", "Plug-in downloads"),
+    ("back down ok down down ok", "Plug-in manager"),
+    ("back down ok", "veltro Downloads :: Generic receptor"),
+], ids=["help", "plugin-downloads", "plugin-manager", "browser"])
+def test_a_screen_without_a_title_gets_one_a_user_would_give_it(keys, expected):
+    run = scripted(keys)
+    assert run.returncode == 0, run.stderr
+    assert title(screens(run.stdout)[-1][1]) == expected
+    assert not INTERNAL.search(run.stdout + run.stderr)
+
+
+def test_a_timed_box_counts_down_as_wait_turns_the_clock():
+    run = scripted("back 0 text:ab ok wait:3 wait:2.5 wait:3")
+    assert run.returncode == 0, run.stderr
+    shown = screens(run.stdout)
+    counts = [re.findall(r"^\(closes by itself in (\d+) s\)$", text, re.M) for _, text in shown]
+    assert [c[0] for c in counts if c] == ["8", "8", "5", "5", "3", "3"]   # each key's screen, then each wait's
+    assert [h for h, _ in shown][-2:] == ["key: wait:3", "+2.5 s"]          # closed 8 s after it opened
+    assert "Home :: Recent Downloads" in shown[-1][1]
+
+
+def test_wait_lets_the_news_bar_slide():
+    run = scripted("wait:8 wait:12", "--bar")
+    assert run.returncode == 0, run.stderr
+    shown = screens(run.stdout)
+    assert [(h, t.splitlines()[3]) for h, t in shown if h.startswith("+")] == [
+        ("+8.0 s", "Skin Ocean HD: a new skin with a dark ocean theme"),
+        ("+12.0 s", "Picons 19.2E: picons for every channel of the satellite")]
+
+
+def test_the_picon_folders_line_up_with_the_cursor():
+    run = scripted("back down down down ok yellow ok")
+    assert run.returncode == 0, run.stderr
+    box = screens(run.stdout)[-1][1]
+    assert box.splitlines()[3:] == ["> /usr/share/enigma2/picon/", "  /media/cf/picon/", "  /media/usb/picon/",
+                                    "  /tmp/picon/"]
+
+
+def test_the_readme_shows_what_the_demo_prints():
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "..", "README.md")) as f:
+        section = f.read().split("## The demo\n", 1)[1].split("\n## ", 1)[0]
+    keys = re.search(r'^    \./run demo --keys "([^"]+)"$', section, re.M).group(1)
+    excerpt = re.search(r"^    (--- .*? ---\n(?:    .*\n)+)", section, re.M).group(1)
+    run = scripted(keys)
+    assert run.returncode == 0, run.stderr
+    assert re.sub(r"^    ", "", excerpt, flags=re.M) in run.stdout
 
 
 @pytest.fixture
@@ -198,7 +207,7 @@ def test_leaving_during_a_stalled_download_ends_its_command(term):
     term.send(b"\x1b")
     term.wait_for("Home :: Recent Downloads")
     term.send(b"\x1b[B" * 6)                                      # down to the entry whose file stalls
-    term.wait_for("> Settings 19.2E")
+    term.wait_for("> -   Settings 19.2E")
     term.send(b"\r")
     term.wait_for("p105.png")
     term.send(b"y")
@@ -212,18 +221,3 @@ def test_leaving_during_a_stalled_download_ends_its_command(term):
     assert term.end() == 0
     assert [p for p in running if os.path.exists("/proc/" + p) and read_cmdline(p)] == []
 
-
-def read_cmdline(pid):
-    try:
-        with open("/proc/%s/cmdline" % pid, "rb") as f:
-            return f.read()
-    except OSError:
-        return b""
-
-
-def parent(pid):
-    try:
-        with open("/proc/%s/stat" % pid) as f:
-            return int(f.read().rpartition(")")[2].split()[1])
-    except (OSError, ValueError, IndexError):
-        return None
