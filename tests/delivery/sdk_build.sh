@@ -2,7 +2,8 @@
 # The README's example of a receiver build from an image SDK, run as written, against a stand-in
 # SDK sysroot on a machine without qemu-arm: it gives the receiver tree, the same files as the
 # default install of BUILD_DIR, every module built for armhf and the SDK's Python, warning-free.
-# Needs a private mount namespace (root with CAP_SYS_ADMIN), in which qemu-arm is hidden.
+# Needs a private mount namespace (root with CAP_SYS_ADMIN, or user namespaces), in which
+# qemu-arm is hidden.
 # Usage: sdk_build.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -25,7 +26,8 @@ hide=""
 for d in ${PATH//:/ } /usr/local/bin /usr/bin /bin; do
   [ -e "$d/qemu-arm" ] && hide+="mount --bind /dev/null $d/qemu-arm; "
 done
-if ! out=$(cd "$top" && unshare -m --propagation private bash -euo pipefail -c "$hide
+userns=(); [ "$(id -u)" -eq 0 ] || userns=(-r)
+if ! out=$(cd "$top" && unshare "${userns[@]}" -m --propagation private bash -euo pipefail -c "$hide
   ! command -v qemu-arm >/dev/null || ! [ -x \"\$(command -v qemu-arm)\" ]
   $example" 2>&1); then
   fail "the example failed:"$'\n'"$out"
