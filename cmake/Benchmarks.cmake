@@ -1,10 +1,10 @@
 # Benchmarks: programs that embed the interpreter the modules are built for and time them on
 # the staged receiver tree, inside the sandbox. They are built with everything else (not for
-# the receivers), never run by the tests; ./run bench runs every program named *_bench.
+# the receivers) with the tests, never run by them; ./run bench runs every program named *_bench.
 #
 #   add_module_benchmark(NAME_bench SOURCE...)
 function(add_module_benchmark name)
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING OR NOT BUILD_TESTING)
     return()
   endif()
   if(NOT name MATCHES "_bench$")

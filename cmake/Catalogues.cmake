@@ -21,8 +21,9 @@ endfunction()
 # add_template(DOMAIN SOURCES files... KEYWORDS calls... [EXTRA files...] [CATALOGUES PODIR])
 # Target DOMAIN_pot (and the umbrella `pot`) writes DOMAIN.pot into the build folder with
 # xgettext: the texts of the sources given to the KEYWORDS calls, which mark what is translated,
-# and the entries of the EXTRA .pot files, for texts that no source spells out. The test
-# DOMAIN_template checks that it holds every text that the catalogues in PODIR translate.
+# and the entries of the EXTRA .pot files, for texts that no source spells out (cmake/Template.cmake).
+# The test DOMAIN_template checks the template and that it holds every text that the catalogues in
+# PODIR translate.
 find_program(XGETTEXT xgettext REQUIRED)
 function(add_template domain)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CATALOGUES" "SOURCES;KEYWORDS;EXTRA")
@@ -32,12 +33,11 @@ function(add_template domain)
     file(RELATIVE_PATH f ${CMAKE_SOURCE_DIR} ${f})
     list(APPEND inputs ${f})
   endforeach()
-  list(TRANSFORM ARG_KEYWORDS PREPEND --keyword= OUTPUT_VARIABLE keywords)
   add_custom_command(OUTPUT ${pot}
-    # --keyword alone drops xgettext's own C keywords: only the calls named here mark texts.
-    COMMAND ${XGETTEXT} --from-code=UTF-8 --keyword ${keywords} --add-location=file --sort-by-file
-            --package-name=${domain} -o ${pot} ${inputs}
-    DEPENDS ${ARG_SOURCES} ${ARG_EXTRA} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -DXGETTEXT=${XGETTEXT} -DDOMAIN=${domain} -DOUT=${pot}
+            "-DKEYWORDS=${ARG_KEYWORDS}" "-DINPUTS=${inputs}" -P ${PROJECT_SOURCE_DIR}/cmake/Template.cmake
+    DEPENDS ${ARG_SOURCES} ${ARG_EXTRA} ${PROJECT_SOURCE_DIR}/cmake/Template.cmake
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} VERBATIM)
   add_custom_target(${domain}_pot DEPENDS ${pot})
   if(NOT TARGET pot)
     add_custom_target(pot)
@@ -45,11 +45,8 @@ function(add_template domain)
   add_dependencies(pot ${domain}_pot)
   if(BUILD_TESTING AND ARG_CATALOGUES)
     file(GLOB pofiles ${ARG_CATALOGUES}/*.po)
-    set(checks)
-    foreach(po ${pofiles})
-      string(APPEND checks " && msgcmp --use-untranslated ${pot} ${po}")
-    endforeach()
     add_test(NAME ${domain}_template
-             COMMAND sh -c "${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${domain}_pot >/dev/null${checks}")
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/delivery/template_check.sh ${CMAKE_BINARY_DIR} ${domain}_pot
+                     ${pot} ${pofiles})
   endif()
 endfunction()

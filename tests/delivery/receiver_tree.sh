@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The default install is the receiver tree alone: the modules under the names the host imports,
 # stripped, the very files that were built and tested, their debug information beside the build,
-# and nothing that the receiver lacks at run time.
+# and nothing that the receiver lacks at run time. The component `debug` installs that debug
+# information alone, where a debugger looks for it.
 # Usage: receiver_tree.sh BUILD_DIR BUILT_MODULE...
 set -euo pipefail
 build=$1; shift
 top=$(cd "$(dirname "$0")/../.." && pwd)
-dest=$(mktemp -d); trap 'rm -rf "$dest"' EXIT
+dest=$(mktemp -d) debug=$(mktemp -d); trap 'rm -rf "$dest" "$debug"' EXIT
 fail() { echo "receiver tree: $*" >&2; exit 1; }
 
 DESTDIR="$dest" cmake --install "$build" >/dev/null
@@ -35,3 +36,12 @@ for built in "$@"; do
   readelf -S -W "$built.debug" | grep -q ' \.debug_info ' || fail "no debug information in $built.debug"
 done
 "$top/tools/check-runtime" .
+
+DESTDIR="$debug" cmake --install "$build" --component debug >/dev/null
+want=$(for m in $modules; do echo "usr/lib/debug/$m.debug"; done | sort)
+got=$(cd "$debug" && find . -type f | sed 's|^\./||' | sort)
+[ "$got" = "$want" ] || fail "the debug component installs:"$'\n'"$got"
+for built in "$@"; do
+  installed=$(grep "/$(basename "$built").debug\$" <<<"$got")
+  cmp -s "$built.debug" "$debug/$installed" || fail "$installed differs from the built $built.debug"
+done

@@ -80,10 +80,10 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   self.attr("parent") = parent;
   self.attr("listado") = lalista;
   py::object Label = var("Label"), Pixmap = var("Pixmap");
-  self["respuesta"] = var("ScrollLabel")(tr(""));
+  self["respuesta"] = var("ScrollLabel")(tr(std::string()));
   self.attr("titulo") = py::str(campo::titulo(lalista));
-  self["modo"] = Label(tr(""));
-  self["key_mode"] = Label(tr(""));
+  self["modo"] = Label(tr(std::string()));
+  self["key_mode"] = Label(tr(std::string()));
   self["textodescarga"] = Label(" ");
   std::string likes = likesLabel(lalista);
   self["linver"] = Label(tr(" "));
@@ -273,12 +273,12 @@ void newsInit(py::object self, py::object session, py::object titulo, py::object
   self.attr("texto") = texto;
   self.attr("titulo") = titulo;
   py::object Label = var("Label"), Pixmap = var("Pixmap");
-  self["respuesta"] = var("ScrollLabel")(tr(""));
+  self["respuesta"] = var("ScrollLabel")(tr(std::string()));
   self.attr("sids") = esds;
-  self["modo"] = Label(tr(""));
-  self["key_mode"] = Label(tr(""));
+  self["modo"] = Label(tr(std::string()));
+  self["key_mode"] = Label(tr(std::string()));
   self["img_yellow"] = Pixmap();
-  self["key_red"] = Label(tr(""));
+  self["key_red"] = Label(tr(std::string()));
   self["setupActions"] = var("ActionMap")(textScreenContexts(), textScreenActions(self, "exit", "exit", "cksat", "exit"),
                                           -2);
   self["barrapix_arr"] = Pixmap();
