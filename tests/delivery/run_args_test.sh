@@ -68,6 +68,14 @@ test|ctest --output-on-failure
 bench --rounds 3 --language es_ES|cmake --build $tmp/build/native -j$(nproc)
 CASES
 
+# Asked for, the usage goes to stdout and nothing starts.
+for ask in help --help -h; do
+  rm -f "$tmp/work.log"
+  if ! run "$ask" || ! grep -q '^usage: ./run' "$tmp/out" || [ -e "$tmp/work.log" ]; then
+    fail "$ask" "wanted the usage on stdout, exit 0 and no work"
+  fi
+done
+
 # ./run py builds what changed first, also when trees are staged already, and its stdout is the
 # script's alone: the build's messages go to stderr.
 rm -f "$tmp/work.log"
