@@ -264,3 +264,45 @@ def compile_catalogue(folder, lang, domain, body, header=""):
     with open(po, "w", encoding="utf-8") as f:
         f.write('msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n' + header + body)
     subprocess.run(["msgfmt", "-o", os.path.join(folder, lang, "LC_MESSAGES", domain + ".mo"), po], check=True)
+
+
+# Differential tests: the same work done with the modules' own functions and with stand-ins that
+# only pass the call on.
+
+def fast_path_seed():
+    """The seed of the differential tests: FAST_PATH_SEED from the environment, else a fixed one,
+    so that a run is repeated exactly."""
+    return int(os.environ.get("FAST_PATH_SEED", "2026"))
+
+
+def pass_through(f):
+    """A stand-in for `f` that only calls it with the arguments it was given; set on a class in
+    place of a method, it passes the instance on as well."""
+    def stand_in(*args, **kwargs):
+        return f(*args, **kwargs)
+    stand_in.__name__ = getattr(f, "__name__", "stand_in")
+    return stand_in
+
+
+def first_difference(a, b, path="result"):
+    """Where two nested results first differ, as (path, a's part, b's part); None when alike.
+    Values are compared by type and repr, so 1, 1.0 and True are told apart."""
+    if isinstance(a, (list, tuple)) and isinstance(b, (list, tuple)) and type(a) is type(b):
+        for i, (x, y) in enumerate(zip(a, b)):
+            found = first_difference(x, y, "%s[%d]" % (path, i))
+            if found:
+                return found
+        if len(a) != len(b):
+            return ("%s (length)" % path, len(a), len(b))
+        return None
+    if isinstance(a, dict) and isinstance(b, dict):
+        for k in sorted(set(a) | set(b), key=repr):
+            if k not in a or k not in b:
+                return ("%s[%r] (missing)" % (path, k), a.get(k, "<none>"), b.get(k, "<none>"))
+            found = first_difference(a[k], b[k], "%s[%r]" % (path, k))
+            if found:
+                return found
+        return None
+    if type(a) is not type(b) or repr(a) != repr(b):
+        return (path, a, b)
+    return None

@@ -218,3 +218,23 @@ TEST(DiskUsage, TextFromTheFigures) {
   ASSERT_TRUE(root);
   EXPECT_GT(root->blocks, 0u);
 }
+
+// Sizes in bytes past 64 bits are no figures for the text here: the binding counts them itself.
+TEST(DiskUsage, FiguresThatFitInSixtyFourBits) {
+  const std::uint64_t max = LLONG_MAX;
+  struct Case { DiskStats st; bool fit; };
+  const Case cases[] = {
+      {{4096, 921600, 550000, 543000}, true},
+      {{1, max, max, max / 100}, true},
+      {{1, max, 0, max / 100 + 1}, false},       // 100 times the available blocks
+      {{2, max / 2 + 1, 0, 0}, false},           // the total
+      {{4096, 1, max / 4096 + 1, 0}, false},     // the free size
+      {{4096, std::uint64_t(1) << 62, 12, 12}, false},
+      {{0, ~std::uint64_t(0), ~std::uint64_t(0), 0}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(diskFiguresFit(c.st), c.fit) << c.st.bsize << " " << c.st.blocks;
+    if (!c.fit) EXPECT_EQ(diskUsageText(c.st, "HDD", "libre"), "");
+  }
+  EXPECT_EQ(diskUsageText({1, max, max, max / 100}, "", "libre"), "8589934592.00 Gb, 8589934592.00 Gb (0%) libre");
+}

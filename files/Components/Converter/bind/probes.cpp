@@ -55,26 +55,32 @@ std::string humanizerOf(py::handle size, int ndec) {
 // Any ndec that does not equal 0 (1, 1.5, None) asks for two decimals.
 std::string humanizer(py::object size, py::object ndec) { return humanizerOf(size, ndec.equal(py::int_(0)) ? 0 : 2); }
 
-// The usage figures by the host's arithmetic, for a replaced statvfs or Humanizer: figures of
-// any size, each replacement asked with its arguments, in the order of the text.
-std::string usageText(const std::string& ruta, const std::string& txtini) {
-  py::object bsize, blocks, bfree, bavail;
-  if (own("statvfs")) {
-    auto st = vsi::statDisk(ruta);
-    if (!st) return "";
-    bsize = py::int_(st->bsize), blocks = py::int_(st->blocks), bfree = py::int_(st->bfree);
-    bavail = py::int_(st->bavail);
-  } else {
-    py::object stat = var("statvfs")(ruta);  // whatever it raises gives no line
-    bavail = get(stat, "f_bavail"), blocks = get(stat, "f_blocks");
-    bsize = get(stat, "f_bsize"), bfree = get(stat, "f_bfree");
-  }
+// The usage text of the figures by the host's arithmetic: figures of any size, a replaced
+// Humanizer asked with its arguments, in the order of the text.
+std::string usageText(py::object bsize, py::object blocks, py::object bfree, py::object bavail,
+                      const std::string& txtini) {
   std::string percent = "(" + str(steal(PyNumber_FloorDivide((py::int_(100) * bavail).ptr(), blocks.ptr()))) + "%)";
   py::object total = bsize * blocks, free = bfree * bsize;
   if (total.equal(py::int_(0))) return "";
   std::string t = txtini + humanize(total);
   t += ", " + humanize(free);
   return t + " " + percent + " " + tr("free");
+}
+
+std::string usageText(const vsi::DiskStats& st, const std::string& txtini) {
+  return usageText(py::int_(st.bsize), py::int_(st.blocks), py::int_(st.bfree), py::int_(st.bavail), txtini);
+}
+
+// The same for a replaced statvfs or Humanizer.
+std::string usageText(const std::string& ruta, const std::string& txtini) {
+  if (own("statvfs")) {
+    auto st = vsi::statDisk(ruta);
+    return st ? usageText(*st, txtini) : "";
+  }
+  py::object stat = var("statvfs")(ruta);  // whatever it raises gives no line
+  py::object bavail = get(stat, "f_bavail"), blocks = get(stat, "f_blocks");
+  py::object bsize = get(stat, "f_bsize"), bfree = get(stat, "f_bfree");
+  return usageText(bsize, blocks, bfree, bavail, txtini);
 }
 
 std::string devDiskInfo(py::object ruta, std::string txtini, py::object sidormido) {
@@ -158,6 +164,8 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
     if (!own("statvfs") || !own("Humanizer")) return usageText(ruta, txtini);
     auto st = vsi::statDisk(ruta);
     if (!st) return "";
+    // A file system past 64 bits of bytes is counted in the host's whole numbers.
+    if (!vsi::diskFiguresFit(*st)) return usageText(*st, txtini);
     return vsi::diskUsageText(*st, label, tr("free"));
   } catch (py::error_already_set&) {
     return "";  // a disk registry that fails, or a failing translation: no line

@@ -32,16 +32,19 @@ std::string humanizer(long long size, int ndec) {
   return buf;
 }
 
-std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord) {
-  if (st.blocks == 0) return "";
-  // Whole-number figures as the host computes them, clipped rather than wrapped on overflow.
-  auto mul = [](std::uint64_t a, std::uint64_t b) {
+bool diskFiguresFit(const DiskStats& st) {
+  auto fits = [](std::uint64_t a, std::uint64_t b) {
     std::uint64_t r;
-    return __builtin_mul_overflow(a, b, &r) || r > std::uint64_t(LLONG_MAX) ? LLONG_MAX : (long long)r;
+    return !__builtin_mul_overflow(a, b, &r) && r <= std::uint64_t(LLONG_MAX);
   };
-  long long pct = (long long)((st.bavail / st.blocks) * 100 + (st.bavail % st.blocks) * 100 / st.blocks);
-  long long total = mul(st.bsize, st.blocks);
-  long long free = mul(st.bfree, st.bsize);
+  return fits(st.bsize, st.blocks) && fits(st.bfree, st.bsize) && fits(st.bavail, 100);
+}
+
+std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord) {
+  if (st.blocks == 0 || !diskFiguresFit(st)) return "";
+  long long pct = (long long)(st.bavail * 100 / st.blocks);
+  long long total = (long long)(st.bsize * st.blocks);
+  long long free = (long long)(st.bfree * st.bsize);
   if (total == 0) return "";
   std::string head = label.empty() ? "" : label + ": ";
   return head + humanizer(total) + ", " + humanizer(free) + " (" + std::to_string(pct) + "%) " + freeWord;

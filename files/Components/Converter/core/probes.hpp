@@ -63,7 +63,11 @@ std::optional<DiskStats> statDisk(const std::string& path);
 
 std::string humanizer(long long size, int ndec = 2);
 
-// "<label>: <total>, <free> (<pct>%) <free word>", or "" when the figures cannot be had.
+// Whether the sizes in bytes and 100 times the available blocks fit in a long long, as
+// diskUsageText needs.
+bool diskFiguresFit(const DiskStats& st);
+// "<label>: <total>, <free> (<pct>%) <free word>", or "" when the figures cannot be had, for
+// figures that diskFiguresFit.
 std::string diskUsageText(const DiskStats& st, const std::string& label, const std::string& freeWord);
 }  // namespace vsi
 
