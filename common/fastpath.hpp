@@ -35,7 +35,7 @@ class Named {
     bool isOwn;         // whether it is the own function, so that the fast path runs instead
   };
 
-  // `holder.name` now; fails as that lookup fails.
+  // `holder.name` now (asked only after keepOwn); fails as that lookup fails.
   Found find(py::handle holder) const {
     py::object found = py::getattr(holder, key_);
     return {found, isOwn(found, holder)};

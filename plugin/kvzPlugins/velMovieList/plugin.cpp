@@ -8,7 +8,7 @@ using binding::bind;
 using binding::fromImport;
 using binding::var;
 
-bool switchOn() { return py::bool_(var("config").attr("misc").attr("velMovieList").attr("value")); }
+bool isSwitchOn() { return py::bool_(var("config").attr("misc").attr("velMovieList").attr("value")); }
 
 void hackInfobar() {
   // Patched on the classes, so existing instances follow too; a step that fails leaves the
@@ -20,7 +20,7 @@ void hackInfobar() {
 }
 
 void autostart(py::object reason, py::kwargs kwargs) {
-  if (!switchOn()) return;
+  if (!isSwitchOn()) return;
   if (!reason.equal(py::int_(0))) return;
   if (!kwargs.contains("session")) return;
   var("hack_infobar")();
@@ -37,7 +37,7 @@ py::list plugins(py::kwargs) {
 }
 
 void activa(py::object forzar) {
-  if (switchOn() && !py::bool_(forzar)) return;
+  if (isSwitchOn() && !py::bool_(forzar)) return;
   py::object movielist = var("config").attr("kvzmovielist");
   movielist.attr("firstRun").attr("value") = true;
   movielist.attr("save")();

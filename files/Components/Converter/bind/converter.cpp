@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "binding.hpp"
-#include "fastpath.hpp"
 #include "functions.hpp"
 #include "monitor.hpp"
 #include "strings.hpp"

@@ -15,7 +15,7 @@ using binding::var;
 
 namespace {
 
-// The names the texts call the probes by, and the two host functions the disk text asks.
+// The module functions the texts call by name, and the host's statvfs that devDiskInfo calls.
 binding::Named g_getMemoria("getMemoria"), g_devDiskInfo("devDiskInfo"), g_hddDormido("hddDormido"),
     g_getTemperatura("getTemperatura"), g_getInfoNet("getInfoNet"), g_humanizer("Humanizer"), g_statvfs("statvfs");
 

@@ -1,7 +1,5 @@
 #include "monitor.hpp"
 
-#include <vector>
-
 #include "binding.hpp"
 #include "fastpath.hpp"
 #include "probes.hpp"
