@@ -21,7 +21,7 @@ namespace py = pybind11;
 class Named {
  public:
   // `name` is a literal: it is kept, not copied.
-  explicit Named(const char* name) : name_(name) {}
+  explicit constexpr Named(const char* name) : name_(name) {}
 
   // Notes what `holder.name` gives now as the own function: once, after the module defined it
   // (for a method: read from its class). It is kept for the life of the process.
