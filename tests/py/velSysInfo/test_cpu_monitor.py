@@ -146,7 +146,7 @@ def test_cpu_figure_format(vsi, pfmt, shares, text):
 def test_a_sample_held_outside_never_changes(vsi, hold):
     put_file("/proc/stat", BASE)
     mon = vsi.velCpuUsageMonitor()
-    for total in (1500, 1600):       # the second poll refills what nobody else holds
+    for total in (1500, 1600):       # a sample held while later polls go on
         put_file("/proc/stat", stat("cpu  150 0 150 %d 100" % (total - 400), "cpu0 50 0 50 350 50"))
         mon.pollx()
     held = hold(getattr(mon, CURR))
@@ -157,10 +157,10 @@ def test_a_sample_held_outside_never_changes(vsi, hold):
     assert getattr(mon, CURR) == [["cpu", 1700, 300], ["cpu0", 550, 120]]
 
 
-def test_refilled_sample_follows_renamed_lines(vsi):
+def test_sample_follows_renamed_lines(vsi):
     put_file("/proc/stat", BASE)
     mon = vsi.velCpuUsageMonitor()
-    for names in (("cpu0", "cpu1"), ("cpu0", "cpu2"), ("cpu3", "cpu2")):   # as many lines: refilled in place
+    for names in (("cpu0", "cpu1"), ("cpu0", "cpu2"), ("cpu3", "cpu2")):   # as many lines each time
         put_file("/proc/stat", stat("cpu  100 0 100 700 100", *("%s 50 0 50 350 50" % n for n in names)))
         mon.pollx()
         assert getattr(mon, CURR) == [["cpu", 1000, 200]] + [[n, 500, 100] for n in names]
