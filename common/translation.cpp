@@ -4,20 +4,28 @@
 #include <string>
 #include <vector>
 
+#include "fastpath.hpp"
+
 namespace translation {
 namespace {
 
+// The catalogue functions `_` is made of, looked up on the module's `gettext` at each call.
+binding::Named g_gettextModule("gettext"), g_dgettext("dgettext"), g_gettext("gettext"), g_underscore("_");
+
 class Translator {
  public:
-  // `gettext` is the interpreter's message-catalogue module; `domain` the module's own.
-  Translator(py::object gettext, const char* domain);
+  // `module` is the module whose `_` this is, `gettext` the interpreter's message-catalogue
+  // module as it bound it, `domain` the module's own text domain.
+  Translator(py::handle module, py::object gettext, const char* domain);
 
-  // The module's `_`. The catalogues are searched again only when the language environment
-  // or a domain's binding changed since the last search, never on every lookup: a catalogue
-  // file that appears or goes while both stay is seen at the next change of either. What a
-  // search finds is the interpreter's own parsed catalogue, kept by file path, so languages
-  // that find the same file share it. A catalogue that cannot be loaded (cut short by a full
-  // flash, a wrong charset, a plural rule that cannot be read) counts as no catalogue.
+  // The module's `_`: dgettext(domain, txt), and when that gives the text unchanged,
+  // gettext(txt). While both are the interpreter's own functions, the catalogues are read here:
+  // they are searched again only when the language environment or a domain's binding changed
+  // since the last search, never on every lookup, so a catalogue file that appears or goes
+  // while both stay is seen at the next change of either. What a search finds is the
+  // interpreter's own parsed catalogue, kept by file path, so languages that find the same file
+  // share it. A catalogue that cannot be loaded (cut short by a full flash, a wrong charset, a
+  // plural rule that cannot be read) counts as no catalogue.
   py::object translate(py::handle txt);
 
  private:
@@ -33,13 +41,14 @@ class Translator {
     py::object other;   // a translation of a kind not read here: asked through its gettext
   };
 
-  bool languageChanged();
-  Domain& current(Domain& d, py::handle name);
+  bool hasLanguageChanged();
+  void refresh(Domain& d, py::handle name);
   void search(Domain& d);
   std::vector<py::object> load(const Domain& d, py::object& head);
-  py::object lookup(Domain& d, py::handle txt);
-  bool pluralFallback();
+  py::object lookup(Domain& d, py::handle name, py::handle txt);
+  bool hasPluralFallback();
 
+  py::handle module_;
   py::object gettext_;
   Domain own_, fallback_;
   std::string language_;  // the environment the last search followed
@@ -50,28 +59,15 @@ class Translator {
 // The variables the interpreter's catalogue search takes the languages from.
 const char* const kLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
-py::object borrowedOrNone(PyObject* o) {
-  return o ? py::reinterpret_borrow<py::object>(o) : py::none();
-}
+// The translator behind the `_` that define made; it lives as long as the process.
+Translator* g_translator = nullptr;
 
-bool same(py::handle a, py::handle b) {
-  if (a.ptr() == b.ptr()) return true;
-  int eq = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_EQ);
-  if (eq < 0) throw py::error_already_set();
-  return eq == 1;
-}
-
-struct Defined {
-  PyObject* function = nullptr;  // the `_` made by define; a strong reference, never dropped
-  Translator* translator = nullptr;
-};
-Defined g_defined;  // one module per extension file
-
-Translator::Translator(py::object gettext, const char* domain) : gettext_(std::move(gettext)) {
+Translator::Translator(py::handle module, py::object gettext, const char* domain)
+    : module_(module), gettext_(std::move(gettext)) {
   own_.name = py::str(domain);
 }
 
-bool Translator::languageChanged() {
+bool Translator::hasLanguageChanged() {
   scratch_.clear();
   for (const char* name : kLanguageVariables) {
     const char* v = std::getenv(name);
@@ -83,26 +79,26 @@ bool Translator::languageChanged() {
   return true;
 }
 
-Translator::Domain& Translator::current(Domain& d, py::handle name) {
+// Makes `d` the domain `name` as its binding now stands, searching it again where needed.
+void Translator::refresh(Domain& d, py::handle name) {
   static const py::handle kFolders = py::str("_localedirs").release();
-  py::object folders = gettext_.attr(kFolders);
-  if (!PyDict_Check(folders.ptr())) throw py::type_error("the catalogue bindings are no dictionary");
-  if (!d.name || (d.name.ptr() != name.ptr() && !same(d.name, name))) {
+  py::object folders = py::getattr(gettext_, kFolders);
+  if (!py::isinstance<py::dict>(folders)) throw py::type_error("the catalogue bindings are no dictionary");
+  if (!d.name || !d.name.equal(name)) {
     d = Domain{};
     d.name = py::reinterpret_borrow<py::object>(name);
   }
-  py::object folder = borrowedOrNone(PyDict_GetItemWithError(folders.ptr(), name.ptr()));
-  if (PyErr_Occurred()) throw py::error_already_set();
-  if (d.searched && !same(d.folder, folder)) d.searched = false;
+  auto bindings = py::reinterpret_borrow<py::dict>(folders);
+  py::object folder = bindings.contains(name) ? py::object(bindings[name]) : py::none();
+  if (d.searched && !d.folder.equal(folder)) d.searched = false;
   if (!d.searched) {
     d.folder = folder;
     search(d);
   }
-  return d;
 }
 
 // Whether `e` is a failure of an ordinary kind (not an interruption or an exit).
-bool ordinary(py::error_already_set& e) { return e.matches(PyExc_Exception); }
+bool isOrdinary(py::error_already_set& e) { return e.matches(PyExc_Exception); }
 
 // The domain's catalogues, first language first, as the interpreter's `translation` finds and
 // parses them, and in `head` the first one with the others as its fallbacks. When a file cannot
@@ -115,20 +111,20 @@ std::vector<py::object> Translator::load(const Domain& d, py::object& head) {
     for (py::object t = head; !t.is_none(); t = t.attr("_fallback")) found.push_back(t);
     return found;
   } catch (py::error_already_set& e) {
-    if (!ordinary(e)) throw;
+    if (!isOrdinary(e)) throw;
   }
   head = py::none();
   py::object files = gettext_.attr("find")(d.name, d.folder, py::none(), true);
   py::object kind = gettext_.attr("GNUTranslations");
   py::object parsed = py::getattr(gettext_, "_translations", py::none());
-  if (!PyDict_Check(parsed.ptr())) parsed = py::dict();
+  if (!py::isinstance<py::dict>(parsed)) parsed = py::dict();
   static const py::handle absolute = py::object(py::module_::import("os").attr("path").attr("abspath")).release();
   static const py::handle openFile = py::object(py::module_::import("io").attr("open")).release();
   static const py::handle copyOf = py::object(py::module_::import("copy").attr("copy")).release();
   for (py::handle file : files) {
     py::tuple key = py::make_tuple(kind, absolute(file));
-    py::object t = borrowedOrNone(PyDict_GetItemWithError(parsed.ptr(), key.ptr()));
-    if (PyErr_Occurred()) throw py::error_already_set();
+    auto cache = py::reinterpret_borrow<py::dict>(parsed);
+    py::object t = cache.contains(key) ? py::object(cache[key]) : py::none();
     if (t.is_none()) {
       try {
         py::object fp = openFile(file, "rb");
@@ -141,7 +137,7 @@ std::vector<py::object> Translator::load(const Domain& d, py::object& head) {
         fp.attr("close")();
         t = parsed.attr("setdefault")(key, t);
       } catch (py::error_already_set& e) {
-        if (!ordinary(e)) throw;
+        if (!isOrdinary(e)) throw;
         continue;
       }
     }
@@ -159,26 +155,27 @@ void Translator::search(Domain& d) {
   py::object head;
   std::vector<py::object> found = load(d, head);
   py::object gnu = gettext_.attr("GNUTranslations");
+  static const py::handle plainDict = py::type::of(py::dict()).release();
   for (const py::object& t : found) {
     py::object messages = py::getattr(t, "_catalog", py::none());
-    if (Py_TYPE(t.ptr()) != reinterpret_cast<PyTypeObject*>(gnu.ptr()) || !PyDict_CheckExact(messages.ptr())) {
+    if (!py::type::of(t).is(gnu) || !py::type::of(messages).is(plainDict)) {
       d.chain.clear();
       d.other = head;
       break;
     }
     Catalogue c{messages, py::none()};
-    if (pluralFallback()) {
+    if (hasPluralFallback()) {
       // The lookup of a text the catalogue lacks asks its plural rule: a rule that fails
       // (a division by zero) makes the catalogue unusable.
       py::object plural;
       try {
         plural = t.attr("plural")(1);
       } catch (py::error_already_set& e) {
-        if (!ordinary(e)) throw;
+        if (!isOrdinary(e)) throw;
         continue;
       }
       for (auto item : py::reinterpret_borrow<py::dict>(messages)) {
-        if (PyTuple_Check(item.first.ptr())) {
+        if (py::isinstance<py::tuple>(item.first)) {
           c.plural = plural;
           break;
         }
@@ -190,59 +187,66 @@ void Translator::search(Domain& d) {
 }
 
 // Whether this interpreter's catalogue lookup also tries a text's plural entry (newer ones do).
-bool Translator::pluralFallback() {
+bool Translator::hasPluralFallback() {
   if (pluralFallback_ < 0) {
     py::object t = gettext_.attr("GNUTranslations")();
     py::dict messages;
     messages[py::make_tuple("m", 0)] = "p";
     t.attr("_catalog") = messages;
     t.attr("plural") = py::cpp_function([](py::handle) { return 0; });
-    pluralFallback_ = same(t.attr("gettext")("m"), py::str("p"));
+    pluralFallback_ = py::str("p").equal(t.attr("gettext")("m"));
   }
   return pluralFallback_ == 1;
 }
 
-py::object Translator::lookup(Domain& d, py::handle txt) {
+// `txt` in the catalogues of the domain `name`, searched first where `d` no longer holds them.
+py::object Translator::lookup(Domain& d, py::handle name, py::handle txt) {
+  // The catalogue header is what a lookup of "" finds, and it is never a translation.
+  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return py::str("");
+  refresh(d, name);
   if (!d.other.is_none()) return d.other.attr("gettext")(txt);
   for (const Catalogue& c : d.chain) {
-    PyObject* t = PyDict_GetItemWithError(c.messages.ptr(), txt.ptr());
-    if (!t && !PyErr_Occurred() && !c.plural.is_none()) {
+    auto messages = py::reinterpret_borrow<py::dict>(c.messages);
+    if (messages.contains(txt)) return messages[txt];
+    if (!c.plural.is_none()) {
       py::tuple key = py::make_tuple(txt, c.plural);
-      t = PyDict_GetItemWithError(c.messages.ptr(), key.ptr());
+      if (messages.contains(key)) return messages[key];
     }
-    if (t) return py::reinterpret_borrow<py::object>(t);
-    if (PyErr_Occurred()) throw py::error_already_set();
   }
   return py::reinterpret_borrow<py::object>(txt);
 }
 
 py::object Translator::translate(py::handle txt) {
-  // The catalogue header is what gettext gives for "", and it is never a translation.
-  if (PyUnicode_Check(txt.ptr()) && PyUnicode_GET_LENGTH(txt.ptr()) == 0) return py::str("");
-  if (languageChanged()) {
+  if (hasLanguageChanged()) {
     own_.searched = false;
     fallback_.searched = false;
   }
-  py::object t = lookup(current(own_, own_.name), txt);
-  if (t.ptr() != txt.ptr() && !same(t, txt)) return t;
+  auto gettext = g_gettextModule.find(module_);
+  auto dgettext = g_dgettext.find(gettext.object);
+  py::object t = gettext.isOwn && dgettext.isOwn ? lookup(own_, own_.name, txt) : dgettext.object(own_.name, txt);
+  if (!t.equal(txt)) return t;
+  // The interpreter's gettext asks its module's dgettext: read here only while both are its own.
+  auto fallback = g_gettext.find(gettext.object);
+  if (!gettext.isOwn || !dgettext.isOwn || !fallback.isOwn) return fallback.object(txt);
   static const py::handle kDefault = py::str("_current_domain").release();
-  py::object domain = gettext_.attr(kDefault);
-  return lookup(current(fallback_, domain), txt);
+  return lookup(fallback_, py::getattr(gettext_, kDefault), txt);
 }
 
 }  // namespace
 
 void define(py::module_ m, const char* domain) {
-  auto* tr = new Translator(m.attr("gettext"), domain);  // lives as long as the process
-  m.def("_", [tr](py::object txt) { return tr->translate(txt); }, py::arg("txt"));
-  g_defined.function = py::object(m.attr("_")).release().ptr();
-  g_defined.translator = tr;
+  py::object gettext = m.attr("gettext");
+  g_gettextModule.keepOwn(m);
+  g_dgettext.keepOwn(gettext);
+  g_gettext.keepOwn(gettext);
+  g_translator = new Translator(m, gettext, domain);  // lives as long as the process
+  m.def("_", [](py::object txt) { return g_translator->translate(txt); }, py::arg("txt"));
+  g_underscore.keepOwn(m);
 }
 
 py::object viaModule(py::module_ m, py::handle txt) {
-  static const py::handle kName = py::str("_").release();
-  py::object f = m.attr(kName);
-  if (f.ptr() == g_defined.function) return g_defined.translator->translate(txt);
-  return f(txt);
+  auto underscore = g_underscore.find(m);
+  if (underscore.isOwn) return g_translator->translate(txt);
+  return underscore.object(txt);
 }
 }  // namespace translation

@@ -1,7 +1,9 @@
-// The modules' translation function `_`: a text's translation in the module's own text domain,
-// else in the interpreter's default domain, as the interpreter's message-catalogue functions
-// give it, with the catalogues they find kept in memory. A catalogue that cannot be loaded counts
-// as no catalogue, so a broken file never makes a text or an import fail.
+// The modules' translation function `_`: dgettext(the module's own text domain, text), and when
+// that gives the text unchanged, gettext(text), the interpreter's default domain. While the
+// module's `gettext` and its `dgettext` and `gettext` are the interpreter's own (the rule of
+// fastpath.hpp), the catalogues they would find are read here and kept in memory; a replacement
+// of either function is called instead, with (domain, text) and (text). A catalogue that cannot
+// be loaded counts as no catalogue, so a broken file never makes a text or an import fail.
 #pragma once
 #include <pybind11/pybind11.h>
 

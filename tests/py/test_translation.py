@@ -220,3 +220,53 @@ def test_a_catalogue_that_cannot_be_loaded_counts_as_none(module, broken):
         prefix = "RAM Memory "
     if domain == "ZolExtendedServiceInfo":
         assert memory.startswith(prefix), memory
+
+
+def test_replaced_catalogue_functions_are_called(module):
+    """While the interpreter's dgettext and gettext stand, the catalogues are read from memory; a
+    replacement of either is called with (domain, text) or (text), and what it gives is used."""
+    domain, path, own = module
+    write_catalogue(own, "zz", domain, {"Own text": "Propio"})
+    write_catalogue(HOST_LOCALE, "zz", "enigma2", {"Host text": "Anfitrion"})
+    got = run(path, """
+        import types
+        asked = []
+        own_d, own_g = gettext.dgettext, gettext.gettext
+        def dgettext(domain, t):
+            asked.append(["dgettext", domain, t])
+            return own_d(domain, t)
+        def host(t):
+            asked.append(["gettext", t])
+            return "<" + own_g(t) + ">"
+        texts = ("Own text", "Host text", "Nobody")
+        out = [[m._(t) for t in texts]]
+        gettext.dgettext = dgettext
+        out.append([m._(t) for t in texts])
+        gettext.gettext = host
+        out.append([m._(t) for t in texts])
+        gettext.dgettext = own_d
+        out.append([m._(t) for t in texts])
+        gettext.gettext = own_g
+        out.append([m._(t) for t in texts])
+        own_module, m.gettext = m.gettext, types.SimpleNamespace(dgettext=lambda d, t: t, gettext=lambda t: "G")
+        out.append([m._(t) for t in texts])
+        m.gettext = own_module
+        out.append([m._(t) for t in texts])
+        print(json.dumps([out, asked]))
+    """)
+    out, asked = got
+    assert out == [["Propio", "Anfitrion", "Nobody"],
+                   ["Propio", "Anfitrion", "Nobody"],
+                   ["Propio", "<Anfitrion>", "<Nobody>"],
+                   ["Propio", "<Anfitrion>", "<Nobody>"],
+                   ["Propio", "Anfitrion", "Nobody"],
+                   ["G", "G", "G"],
+                   ["Propio", "Anfitrion", "Nobody"]]
+    # the interpreter's own gettext asks dgettext of the default domain, replaced or not
+    assert asked == [["dgettext", domain, "Own text"],
+                     ["dgettext", domain, "Host text"], ["dgettext", "enigma2", "Host text"],
+                     ["dgettext", domain, "Nobody"], ["dgettext", "enigma2", "Nobody"],
+                     ["dgettext", domain, "Own text"],
+                     ["dgettext", domain, "Host text"], ["gettext", "Host text"], ["dgettext", "enigma2", "Host text"],
+                     ["dgettext", domain, "Nobody"], ["gettext", "Nobody"], ["dgettext", "enigma2", "Nobody"],
+                     ["gettext", "Host text"], ["gettext", "Nobody"]]

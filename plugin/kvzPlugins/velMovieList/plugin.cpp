@@ -1,36 +1,14 @@
 // Movie-list hook: makes the host's InfoBar and MoviePlayer open the makers' movie list.
 // Every name is read from the module at call time, as a loader or a caller may rebind them.
-#include <pybind11/pybind11.h>
-
-#include <initializer_list>
-#include <string>
-
-namespace py = pybind11;
+#include "binding.hpp"
 
 namespace {
+namespace py = pybind11;
+using binding::bind;
+using binding::fromImport;
+using binding::var;
 
-PyObject* g_module = nullptr;  // lives as long as the process; borrowed
-
-py::object var(const char* name) {
-  return py::reinterpret_borrow<py::module_>(g_module).attr(name);
-}
-
-// `from <from> import <name>`: a missing name is an ImportError, as in the interpreter.
-py::object fromImport(const char* from, const char* name) {
-  py::module_ source = py::module_::import(from);
-  if (!py::hasattr(source, name)) {
-    std::string msg = std::string("cannot import name '") + name + "' from '" + from + "'";
-    PyErr_SetString(PyExc_ImportError, msg.c_str());
-    throw py::error_already_set();
-  }
-  return source.attr(name);
-}
-
-void importNames(py::module_& m, const char* from, std::initializer_list<const char*> names) {
-  for (const char* n : names) m.attr(n) = fromImport(from, n);
-}
-
-bool switchOn() { return py::bool_(var("config").attr("misc").attr("velMovieList").attr("value")); }
+bool isSwitchOn() { return py::bool_(var("config").attr("misc").attr("velMovieList").attr("value")); }
 
 void hackInfobar() {
   // Patched on the classes, so existing instances follow too; a step that fails leaves the
@@ -42,7 +20,7 @@ void hackInfobar() {
 }
 
 void autostart(py::object reason, py::kwargs kwargs) {
-  if (!switchOn()) return;
+  if (!isSwitchOn()) return;
   if (!reason.equal(py::int_(0))) return;
   if (!kwargs.contains("session")) return;
   var("hack_infobar")();
@@ -59,7 +37,7 @@ py::list plugins(py::kwargs) {
 }
 
 void activa(py::object forzar) {
-  if (switchOn() && !py::bool_(forzar)) return;
+  if (isSwitchOn() && !py::bool_(forzar)) return;
   py::object movielist = var("config").attr("kvzmovielist");
   movielist.attr("firstRun").attr("value") = true;
   movielist.attr("save")();
@@ -69,12 +47,12 @@ void activa(py::object forzar) {
 }  // namespace
 
 PYBIND11_MODULE(plugin, m) {
-  g_module = m.ptr();
-  importNames(m, "Plugins.Plugin", {"PluginDescriptor"});
-  importNames(m, "Components.config", {"config", "ConfigYesNo"});
+  binding::setModule(m);
+  bind(m, "Plugins.Plugin", {"PluginDescriptor"});
+  bind(m, "Components.config", {"config", "ConfigYesNo"});
   m.attr("config").attr("misc").attr("velMovieList") = m.attr("ConfigYesNo")(py::arg("default") = true);
   // Unguarded on purpose: without the makers' movie list this hook has nothing to offer.
-  importNames(m, "Screens.velMovieList", {"showMovies_new", "leavePlayerConfirmed_new", "showMoviesMV_new"});
+  bind(m, "Screens.velMovieList", {"showMovies_new", "leavePlayerConfirmed_new", "showMoviesMV_new"});
   m.def("autostart", &autostart, py::arg("reason"));
   m.def("Plugins", &plugins);
   m.def("activa", &activa, py::arg("forzar") = py::none());

@@ -175,3 +175,17 @@ def test_cached_text_computed_once_per_change(vsi):
     conv.cpuUsageMonitorVEL = type("M", (), {"pollx": lambda self: samples.append(1) or real()})()
     enigma.mainloop.advance(1500)
     assert len(samples) == 1 and renderer.texts[-1] == second.texts[-1]
+
+
+def test_methods_take_their_arguments_by_name(vsi):
+    """As methods written in Python: every parameter, the instance's too, can be named."""
+    renderer, conv = widget("MemTotal")
+    assert vsi.velSysInfo(type="HDD").type == -2
+    conv.doSuspend(suspended=True)
+    conv.gotPercentage(list=[1])
+    conv.changed(what=(0,))
+    assert len(renderer.texts) == 2
+    mon = vsi.velCpuUsageMonitor()
+    mon.connectCallback(func=print)
+    mon.disconnectCallback(func=print)
+    assert vsi.velCpuUsageMonitor.getCpusCount(self=mon) == mon.getCpusCount()

@@ -45,3 +45,17 @@ def test_module_members():
     got = run_module("en_EN", "([b.__name__ for b in m.velSysInfo.__bases__], "
                               "[b.__name__ for b in m.velCpuUsageMonitor.__bases__], m.velSysInfo.range)")
     assert got == (["Poll", "Converter", "object"], ["Poll", "object"], 10000)
+
+
+def test_missing_host_name_fails_the_import_as_the_import_statement_does():
+    code = textwrap.dedent("""
+        import boxbranding
+        del boxbranding.getDriverDate
+        try:
+            import Components.Converter.velSysInfo
+        except ImportError as e:
+            print(repr(str(e)))
+    """)
+    rc, out, err = run_python(code)
+    assert rc == 0, err
+    assert eval(out) == "cannot import name 'getDriverDate' from 'boxbranding'"

@@ -146,7 +146,7 @@ def test_cpu_figure_format(vsi, pfmt, shares, text):
 def test_a_sample_held_outside_never_changes(vsi, hold):
     put_file("/proc/stat", BASE)
     mon = vsi.velCpuUsageMonitor()
-    for total in (1500, 1600):       # the second poll refills what nobody else holds
+    for total in (1500, 1600):       # a sample held while later polls go on
         put_file("/proc/stat", stat("cpu  150 0 150 %d 100" % (total - 400), "cpu0 50 0 50 350 50"))
         mon.pollx()
     held = hold(getattr(mon, CURR))
@@ -157,10 +157,10 @@ def test_a_sample_held_outside_never_changes(vsi, hold):
     assert getattr(mon, CURR) == [["cpu", 1700, 300], ["cpu0", 550, 120]]
 
 
-def test_refilled_sample_follows_renamed_lines(vsi):
+def test_sample_follows_renamed_lines(vsi):
     put_file("/proc/stat", BASE)
     mon = vsi.velCpuUsageMonitor()
-    for names in (("cpu0", "cpu1"), ("cpu0", "cpu2"), ("cpu3", "cpu2")):   # as many lines: refilled in place
+    for names in (("cpu0", "cpu1"), ("cpu0", "cpu2"), ("cpu3", "cpu2")):   # as many lines each time
         put_file("/proc/stat", stat("cpu  100 0 100 700 100", *("%s 50 0 50 350 50" % n for n in names)))
         mon.pollx()
         assert getattr(mon, CURR) == [["cpu", 1000, 200]] + [[n, 500, 100] for n in names]
@@ -239,3 +239,32 @@ def test_replaced_getCpusInfo_is_asked(vsi, monkeypatch, on_class):
     assert getattr(mon, CURR) == [["cpu", 1000, 200]]
     assert mon.pollx() == [25.0]
     assert getattr(mon, CURR) == [["cpu", 1400, 300]]
+
+
+def replace_pollx(vsi, monkeypatch, conv, where):
+    """Puts a pollx giving [37.5] where `where` says; gives what the CpuUsage text then shows."""
+    mon = conv.cpuUsageMonitorVEL
+    if where == "instance":
+        mon.pollx = lambda: [37.5]
+    elif where == "class":
+        monkeypatch.setattr(vsi.velCpuUsageMonitor, "pollx", lambda self: [37.5])
+    elif where == "subclass":
+        conv.cpuUsageMonitorVEL = type("Mon", (vsi.velCpuUsageMonitor,), {"pollx": lambda self: [37.5]})()
+    elif where == "plain subclass":       # the own pollx, bound to a monitor of a subclass
+        conv.cpuUsageMonitorVEL = type("Mon", (vsi.velCpuUsageMonitor,), {})()
+        return "CPU:   1%"
+    elif where == "another monitor":      # the own pollx, bound to another monitor: that one measures
+        other = vsi.velCpuUsageMonitor()
+        setattr(other, CURR, [["cpu", 600, 150]])
+        mon.pollx = other.pollx
+        return "CPU:  12%"
+    return "CPU:  37%"
+
+
+@pytest.mark.parametrize("where", ["instance", "class", "subclass", "plain subclass", "another monitor"])
+def test_replaced_pollx_is_asked(vsi, monkeypatch, where):
+    put_file("/proc/stat", stat("cpu 100 0 100 700 100"))
+    conv = vsi.velSysInfo("CpuUsage")
+    text = replace_pollx(vsi, monkeypatch, conv, where)
+    assert conv.text == text
+    assert getattr(conv.cpuUsageMonitorVEL, CURR) == [["cpu", 1000, 200]]

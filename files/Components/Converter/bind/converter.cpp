@@ -1,13 +1,21 @@
-// The converter class and its processor-usage monitor.
-#include <pybind11/stl.h>
+#include "converter.hpp"
 
 #include <optional>
 
-#include "../core/probes.hpp"
-#include "../core/util.hpp"
-#include "common.hpp"
+#include "binding.hpp"
+#include "functions.hpp"
+#include "monitor.hpp"
+#include "strings.hpp"
 
 namespace vsipy {
+using binding::call;
+using binding::get;
+using binding::set;
+using binding::str;
+using binding::text;
+using binding::tr;
+using binding::var;
+
 namespace {
 
 enum Type : long {
@@ -52,30 +60,22 @@ const Keyword kKeywords[] = {
 
 const char* const kBullet = " \xE2\x80\xA2 ";
 
-// A host value that is joined into a text must be text itself.
-std::string text(py::handle v) {
-  if (!py::isinstance<py::str>(v)) throw py::type_error("a text is needed");
-  return v.cast<std::string>();
-}
-
 std::string format(const char* label, py::tuple args) {
   return py::str(var("_")(label)).attr("__mod__")(args).cast<std::string>();
 }
-
-// ---- velSysInfo ---------------------------------------------------------------------------
 
 void init(py::object self, py::object type) {
   var("Converter").attr("__init__")(self, type);
   var("Poll").attr("__init__")(self);
   self.attr("type") = py::int_(long(VERSION));
   self.attr("percentlist") = py::list();
-  self.attr("pfmt") = "%3d%%";
-  self.attr("sfmt") = "$0";
+  self.attr("pfmt") = binding::name("%3d%%");
+  self.attr("sfmt") = binding::name("$0");
   self.attr("cpuUsageMonitorVEL") = py::none();
   if (!py::isinstance<py::str>(type)) return;
   // Compared as texts: a keyword that no UTF-8 can hold (a lone surrogate) matches nothing.
   for (const auto& k : kKeywords) {
-    if (PyUnicode_CompareWithASCIIString(type.ptr(), k.word) != 0) continue;
+    if (!type.equal(binding::name(k.word))) continue;
     for (Step step : k.steps) {
       switch (step) {
         case SetType: self.attr("type") = py::int_(k.code); break;
@@ -90,44 +90,13 @@ void init(py::object self, py::object type) {
   }
 }
 
-// The module function `name`'s text: its own probe straight, a replacement through Python.
-template <typename Own, typename... Args>
-std::string probe(const char* name, Own&& ownProbe, Args&&... args) {
-  if (own(name)) return ownProbe();
-  return str(var(name)(std::forward<Args>(args)...));
-}
-
-std::string flashLine() {
-  return probe("devDiskInfo", [] { return diskInfo("/", "Flash", false); }, "/", "Flash");
-}
-
 std::string diskAll(long type) {
-  std::string flash = flashLine();  // asked first, then the disk
-  bool sleep = type == DISKSLEEP;
-  std::string disk = probe("devDiskInfo", [&] { return diskInfo("/hdd/", "HDD", sleep); }, "/hdd/", "HDD", sleep);
+  std::string flash = diskText("/", "Flash");  // asked first, then the disk
+  std::string disk = diskText("/hdd/", "HDD", type == DISKSLEEP);
   std::string t = flash + "\n" + disk;
-  std::string latemp = probe("getTemperatura", temperature);
+  std::string latemp = temperatureText();
   if (!latemp.empty()) t += " - " + latemp;
   return t;
-}
-
-// The figures of the memory pair (free, total) in kB as getMemoria gives it; nothing without
-// a pair, or for figures no reading can give.
-std::optional<vsi::MemoryFigures> memoryFigures() {
-  if (own("getMemoria")) {
-    vsi::Memory mem = vsi::readMeminfo();
-    if (mem.kind != vsi::Memory::Pair) return std::nullopt;
-    return vsi::memoryFigures(mem.freeKb, mem.totalKb);
-  }
-  py::object mem = var("getMemoria")();
-  if (mem.is_none() || py::len(mem) != 2) return std::nullopt;
-  try {
-    long long freeKb = mem[py::int_(0)].cast<long long>();  // asked in this order
-    long long totalKb = mem[py::int_(1)].cast<long long>();
-    return vsi::memoryFigures(freeKb, totalKb);
-  } catch (py::cast_error&) {
-    return std::nullopt;  // figures beyond 64 bits, or no whole numbers
-  }
 }
 
 std::string memory(long type) {
@@ -135,15 +104,15 @@ std::string memory(long type) {
   if (!f) return "";
   // Pieces in the order of the text: a replaced Humanizer or `_` is asked in that order.
   if (type == MEMTOTAL) {
-    std::string t = "RAM " + humanize(f->totalBytes);
+    std::string t = "RAM " + sizeText(f->totalBytes);
     return t + ", " + std::to_string(f->usedShare) + "% " + tr("used");
   }
   std::string t = tr("RAM Memory") + " ";
-  t += humanize(f->totalBytes, true);
+  t += sizeText(f->totalBytes, true);
   t += " - " + tr("free") + ": ";
-  t += humanize(f->freeBytes, true);
+  t += sizeText(f->freeBytes, true);
   t += " (" + std::to_string(f->freeShare) + "%)";
-  std::string latemp = probe("getTemperatura", temperature);
+  std::string latemp = temperatureText();
   if (!latemp.empty()) t += " :: " + latemp;
   return t;
 }
@@ -157,10 +126,11 @@ std::string version() {
   return maquina + " - Veltro " + cversion;
 }
 
-// The System and Chipset texts are cached in a file in /tmp, where anyone may plant a name: a
-// cache is only what a regular file that is not a link holds; anything else counts as none and
-// is built anew. Nothing when a cache cannot be read or written.
-bool fromCache(const char* cache, std::optional<std::string>& text) {
+// Whether the cache file `cache` gives the text, which `text` then holds (nothing for a cache
+// that cannot be read). The System and Chipset texts are cached in /tmp, where anyone may plant
+// a name: a cache is only what a regular file that is not a link holds; anything else counts as
+// none, and the text is built anew. Their text is nothing when a cache cannot be written.
+bool isCached(const char* cache, std::optional<std::string>& text) {
   if (!py::bool_(var("fileExists")(cache))) return false;
   bool missing;
   text = fileio::readRegularFile(cache, missing);
@@ -169,7 +139,7 @@ bool fromCache(const char* cache, std::optional<std::string>& text) {
 
 std::optional<std::string> systemText() {
   const char* cache = "/tmp/oeainfo";
-  if (std::optional<std::string> t; fromCache(cache, t)) return t;
+  if (std::optional<std::string> t; isCached(cache, t)) return t;
   py::object about = var("about");
   std::string t = "Kernel: " + text(about.attr("getKernelVersionString")()) + kBullet;
   t += "Python: " + text(about.attr("getPythonVersionString")()) + "\n";
@@ -205,7 +175,7 @@ std::optional<std::string> machineType() {
 
 std::optional<std::string> chipsetText() {
   const char* cache = "/tmp/oeainfoc";
-  if (std::optional<std::string> t; fromCache(cache, t)) return t;
+  if (std::optional<std::string> t; isCached(cache, t)) return t;
   py::object about = var("about");
   std::string t = "CPU: " + text(about.attr("getCPUString")()) + " ";
   t += "(" + text(about.attr("getCPUSpeedString")()[py::int_(1)]) + ")";
@@ -306,14 +276,14 @@ std::string cpuUsage(py::object self);
 std::optional<std::string> branch(py::object self, long type) {
   switch (type) {
     case DISKS: case DISKSLEEP: return diskAll(type);
-    case FLASH: return flashLine();
-    case HDD: return probe("devDiskInfo", [] { return diskInfo("/hdd/", "HDD", false); }, "/hdd/", "HDD");
+    case FLASH: return diskText("/", "Flash");
+    case HDD: return diskText("/hdd/", "HDD");
     case MEMTOTAL: case MEMTOTALLONG: return memory(type);
     case VERSION: return version();
     case CPUUSAGE: return cpuUsage(self);
-    case NET: return probe("getInfoNet", infoNet);
-    case TEMPERATURE: return probe("getTemperatura", temperature);
-    case HDDSLEEP: return probe("hddDormido", hddSleep);
+    case NET: return netText();
+    case TEMPERATURE: return temperatureText();
+    case HDDSLEEP: return hddSleepText();
     case SYSTEM: return systemText();
     case CHIPSET: return chipsetText();
     case VIDEO: return video();
@@ -342,10 +312,14 @@ py::object getText(py::handle self) {
 }
 
 py::object getValue(py::handle self) {
+  long type = VERSION;  // also for a code no long holds: no code of the table either
   py::object code = get(self, "type");
-  int overflow = 0;
-  long type = PyLong_Check(code.ptr()) ? PyLong_AsLongAndOverflow(code.ptr(), &overflow) : VERSION;
-  if (overflow) type = VERSION;  // no code of the table either
+  if (py::isinstance<py::int_>(code)) {
+    try {
+      type = code.cast<long>();
+    } catch (py::cast_error&) {
+    }
+  }
   if (type == MEMTOTAL) {
     auto f = memoryFigures();
     if (!f) return py::float_(0.0);
@@ -367,175 +341,31 @@ void changed(py::object self, py::object what) {
     call(var("Converter"), "changed", self, what);
 }
 
-// ---- velCpuUsageMonitor -------------------------------------------------------------------
-
-// A list of `items`, made once every item exists: no slot of it is ever seen empty.
-py::list listOf(std::vector<py::object>& items) {
-  PyObject* l = PyList_New(Py_ssize_t(items.size()));
-  if (!l) throw py::error_already_set();
-  for (size_t i = 0; i < items.size(); ++i) PyList_SET_ITEM(l, Py_ssize_t(i), items[i].release().ptr());
-  return py::reinterpret_steal<py::list>(l);
-}
-
-py::list record(py::object name, long long total, long long busy) {
-  std::vector<py::object> items{std::move(name), py::int_(total), py::int_(busy)};
-  return listOf(items);
-}
-
-py::list toPython(const vsi::CpuSample& sample) {
-  std::vector<py::object> records;
-  records.reserve(sample.size());
-  for (const auto& r : sample) records.push_back(record(py::str(r.name), r.total, r.busy));
-  return listOf(records);
-}
-
-vsi::CpuSample fromPython(py::handle sample) {
-  vsi::CpuSample out;
-  for (py::handle rec : sample)
-    out.push_back({str(rec[py::int_(0)]), rec[py::int_(1)].cast<long long>(), rec[py::int_(2)].cast<long long>()});
-  return out;
-}
-
-const char* const kCurrInfo = "_velCpuUsageMonitor__curr_info";
-// The last sample in C++, beside the attribute that shows it to everyone else.
-const char* const kKept = "_velCpuUsageMonitor__kept";
-
-struct KeptSample {
-  vsi::CpuSample sample;
-  py::object list;                  // what the attribute was set to
-  std::vector<py::object> records;  // its records
-  std::vector<py::object> names;    // the name each record was given
+// The plain types of the interpreter, exactly: a subclass may format otherwise.
+struct PlainTypes {
+  py::handle text = py::type::of(py::str()).release(), real = py::type::of(py::float_()).release(),
+             whole = py::type::of(py::int_()).release(), list = py::type::of(py::list()).release();
 };
-
-// The monitor class the module made, and its own entries for pollx and getCpusInfo, held so
-// that a replacement is told apart by identity.
-PyTypeObject* g_monitorType = nullptr;
-PyObject* g_ownPollx = nullptr;
-PyObject* g_ownGetCpusInfo = nullptr;
-
-// Whether `obj.method` is the monitor's own one, the class's entry `own`: found on the class of
-// the monitor that the module made, and not covered by an attribute of the instance. Asked
-// without making the bound method that a lookup would.
-bool ownMethod(py::handle obj, const char* method, PyObject* own) {
-  if (Py_TYPE(obj.ptr()) == g_monitorType) {
-    if (_PyType_Lookup(g_monitorType, name(method).ptr()) != own) return false;
-    auto dict = py::reinterpret_steal<py::object>(PyObject_GenericGetDict(obj.ptr(), nullptr));
-    if (!dict) throw py::error_already_set();
-    return !py::reinterpret_borrow<py::dict>(dict).contains(name(method));
-  }
-  // The caller's own call of a method that cannot be looked up then tells what is wrong.
-  py::object m = py::getattr(obj, name(method), py::none());
-  return PyMethod_Check(m.ptr()) && PyMethod_GET_FUNCTION(m.ptr()) == PyInstanceMethod_GET_FUNCTION(own) &&
-         PyMethod_GET_SELF(m.ptr()) == obj.ptr();
+bool isExactly(py::handle value, py::handle PlainTypes::*type) {
+  static const PlainTypes types;
+  return py::type::handle_of(value).is(types.*type);
 }
 
-KeptSample* keptOf(py::handle self) {
-  auto cap = py::reinterpret_steal<py::object>(PyObject_GetAttr(self.ptr(), name(kKept).ptr()));
-  if (!cap) {
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw py::error_already_set();
-    PyErr_Clear();  // a monitor before its first sample keeps none yet
-    return nullptr;
-  }
-  if (!PyCapsule_IsValid(cap.ptr(), kKept)) return nullptr;
-  return static_cast<KeptSample*>(PyCapsule_GetPointer(cap.ptr(), kKept));  // the instance holds it
-}
-
-// Keeps `sample` as the monitor's last one, in C++ and as the attribute: a list of new records,
-// so that a list or a record someone else holds never changes. Gives the sample.
-vsi::CpuSample store(py::handle self, vsi::CpuSample sample, KeptSample* k) {
-  if (!k) {
-    k = new KeptSample;
-    PyObject* cap = PyCapsule_New(k, kKept, [](PyObject* c) {
-      delete static_cast<KeptSample*>(PyCapsule_GetPointer(c, kKept));
-    });
-    if (!cap) {
-      delete k;
-      throw py::error_already_set();
-    }
-    set(self, kKept, py::reinterpret_steal<py::object>(cap));
-  }
-  const size_t n = sample.size();
-  std::vector<py::object> names(n), records(n);
-  for (size_t i = 0; i < n; ++i) {
-    // The names seldom change: the previous texts serve again.
-    bool same = i < k->sample.size() && k->sample[i].name == sample[i].name;
-    names[i] = same ? k->names[i] : py::str(sample[i].name);
-    records[i] = record(names[i], sample[i].total, sample[i].busy);
-  }
-  std::vector<py::object> items = records;
-  py::list list = listOf(items);
-  // What the monitor held before is let go only on return, when `k` is no longer used: the
-  // last reference to an old record may run outside code, which could drop the capsule.
-  KeptSample old{std::move(k->sample), std::move(k->list), std::move(k->records), std::move(k->names)};
-  k->sample = sample;
-  k->list = list;
-  k->records = std::move(records);
-  k->names = std::move(names);
-  set(self, kCurrInfo, list);
-  return sample;
-}
-
-// Whether the attribute still holds the kept sample: the kept list, its records, and in them
-// the kept names and figures.
-bool unchanged(const KeptSample& k, py::handle attr) {
-  PyObject* l = attr.ptr();
-  if (l != k.list.ptr() || !PyList_CheckExact(l) || size_t(PyList_GET_SIZE(l)) != k.sample.size()) return false;
-  auto is = [](PyObject* v, long long want) {
-    if (!PyLong_CheckExact(v)) return false;
-    int overflow = 0;
-    long long got = PyLong_AsLongLongAndOverflow(v, &overflow);
-    return !overflow && got == want;
-  };
-  for (size_t i = 0; i < k.sample.size(); ++i) {
-    PyObject* rec = PyList_GET_ITEM(l, i);
-    if (rec != k.records[i].ptr() || PyList_GET_SIZE(rec) != 3 || PyList_GET_ITEM(rec, 0) != k.names[i].ptr() ||
-        !is(PyList_GET_ITEM(rec, 1), k.sample[i].total) || !is(PyList_GET_ITEM(rec, 2), k.sample[i].busy))
-      return false;
-  }
-  return true;
-}
-
-void monitorInit(py::object self) {
-  call(var("Poll"), "__init__", self);
-  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) store(self, vsi::readCpuSample(), keptOf(self));
-  else set(self, kCurrInfo, call(self, "getCpusInfo"));
-  set(self, "poll_interval", py::int_(90000));
-}
-
-py::list pollx(py::object self) {
-  // The previous sample is the attribute's: the kept one while nobody changed it. The new one
-  // is stored first, so a previous one that cannot be read spoils this poll alone.
-  py::object prevAttr = get(self, kCurrInfo);
-  std::optional<vsi::CpuSample> prev;
-  if (KeptSample* k = keptOf(self); k && unchanged(*k, prevAttr)) prev = k->sample;
-  vsi::CpuSample curr;
-  if (ownMethod(self, "getCpusInfo", g_ownGetCpusInfo)) {
-    curr = store(self, vsi::readCpuSample(), keptOf(self));  // a copy: Python code runs below
-  } else {
-    py::object currPy = call(self, "getCpusInfo");
-    set(self, kCurrInfo, currPy);
-    curr = fromPython(currPy);
-  }
-  if (!prev) prev = fromPython(prevAttr);
-  std::vector<vsi::Usage> shares = vsi::usageShares(*prev, curr);
-  std::vector<py::object> out;
-  out.reserve(shares.size());
-  for (const auto& s : shares) out.push_back(s.raised ? py::object(py::int_(1)) : py::object(py::float_(s.share)));
-  return listOf(out);
-}
-
-// `pfmt % entry` for the default format "%3d%%", written to `out` when given; false where only
-// Python can tell (no plain number, or one too large for 64 bits).
-bool defaultFigure(py::handle entry, std::string* out) {
+// Whether `pfmt % entry` for the default format "%3d%%" is written here rather than by Python: a
+// plain real or whole number within 64 bits, whose format cannot fail. It is then written to
+// `out` when given.
+bool isPlainFigure(py::handle entry, std::string* out) {
   long long n;
-  if (PyFloat_CheckExact(entry.ptr())) {
-    double v = PyFloat_AS_DOUBLE(entry.ptr());
+  if (isExactly(entry, &PlainTypes::real)) {
+    double v = entry.cast<double>();
     if (!(v > -1e18 && v < 1e18)) return false;
     n = static_cast<long long>(v);  // %d truncates toward zero
-  } else if (PyLong_CheckExact(entry.ptr())) {
-    int overflow = 0;
-    n = PyLong_AsLongLongAndOverflow(entry.ptr(), &overflow);
-    if (overflow) return false;
+  } else if (isExactly(entry, &PlainTypes::whole)) {
+    try {
+      n = entry.cast<long long>();
+    } catch (py::cast_error&) {
+      return false;  // beyond 64 bits
+    }
   } else {
     return false;
   }
@@ -548,8 +378,7 @@ bool defaultFigure(py::handle entry, std::string* out) {
 }
 
 std::string cpuUsage(py::object self) {
-  py::object monitor = get(self, "cpuUsageMonitorVEL");
-  py::list list = ownMethod(monitor, "pollx", g_ownPollx) ? pollx(monitor) : py::list(call(monitor, "pollx"));
+  py::list list = usageShares(get(self, "cpuUsageMonitorVEL"));
   set(self, "percentlist", list);
   py::str sfmt = get(self, "sfmt");
   if (py::len(list) == 0) {
@@ -558,16 +387,15 @@ std::string cpuUsage(py::object self) {
     set(self, "percentlist", list);
   }
   py::object pfmt = get(self, "pfmt");
-  bool plain = PyUnicode_CheckExact(pfmt.ptr()) && PyUnicode_CompareWithASCIIString(pfmt.ptr(), "%3d%%") == 0;
+  bool plain = isExactly(pfmt, &PlainTypes::text) && pfmt.equal(binding::name("%3d%%"));
   // The constructor's template: entry 0 alone, as long as every entry is a plain number (a
   // figure holds no "$", so no later marker can appear).
-  if (plain && PyUnicode_CheckExact(sfmt.ptr()) && PyUnicode_CompareWithASCIIString(sfmt.ptr(), "$0") == 0 &&
-      PyList_CheckExact(list.ptr())) {
-    Py_ssize_t n = PyList_GET_SIZE(list.ptr());
-    bool numbers = n > 0;
-    for (Py_ssize_t i = 0; numbers && i < n; ++i) numbers = defaultFigure(PyList_GET_ITEM(list.ptr(), i), nullptr);
+  if (plain && isExactly(sfmt, &PlainTypes::text) && sfmt.equal(binding::name("$0")) && py::len(list) > 0 &&
+      isExactly(list, &PlainTypes::list)) {
+    bool numbers = true;
+    for (size_t i = 0; numbers && i < py::len(list); ++i) numbers = isPlainFigure(list[i], nullptr);
     std::string figure;
-    if (numbers && defaultFigure(PyList_GET_ITEM(list.ptr(), 0), &figure)) return "CPU: " + figure;
+    if (numbers && isPlainFigure(list[0], &figure)) return "CPU: " + figure;
   }
   std::string res = sfmt.cast<std::string>();
   // The list's length is asked again each time: a format may run code that changes it.
@@ -577,53 +405,35 @@ std::string cpuUsage(py::object self) {
     bool shown = res.find(marker) != std::string::npos;
     // The default format of a plain number cannot fail: it is written only where shown. Any
     // other figure is written all the same, as a failing format ends the text.
-    if (!plain || !defaultFigure(entry, shown ? &figure : nullptr)) figure = str(call(pfmt, "__mod__", entry));
-    if (shown) res = vsi::replaceAll(std::move(res), marker, figure);
+    if (!plain || !isPlainFigure(entry, shown ? &figure : nullptr)) figure = str(call(pfmt, "__mod__", entry));
+    if (shown) res = strings::replaceAll(std::move(res), marker, figure);
   }
   if (res.find("$?") != std::string::npos)
-    res = vsi::replaceAll(std::move(res), "$?", std::to_string(long(py::len(list)) - 1));
+    res = strings::replaceAll(std::move(res), "$?", std::to_string(long(py::len(list)) - 1));
   return "CPU: " + res;
 }
 }  // namespace
 
 void defineConverter(py::module_& m) {
+  using binding::defMethod;
   py::dict ns;
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = "velSysInfo";
   for (const auto& c : kConstants) ns[c.name] = c.code;
-  ns["__init__"] = method(&init, "init");
-  ns["doSuspend"] = method([](py::object, py::object) {}, "doSuspend");
-  ns["gotPercentage"] = method([](py::object, py::object) {}, "gotPercentage");
-  py::object cached = m.attr("cached");
-  ns["getText"] = cached(plainFunction<&getText>("getText"));
-  ns["text"] = py::module_::import("builtins").attr("property")(ns["getText"]);
-  ns["getValue"] = cached(plainFunction<&getValue>("getValue"));
-  ns["range"] = 10000;
-  ns["value"] = py::module_::import("builtins").attr("property")(ns["getValue"]);
-  ns["changed"] = method(&changed, "changed");
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  py::object object = py::module_::import("builtins").attr("object");
-  m.attr("velSysInfo") = type("velSysInfo", py::make_tuple(m.attr("Poll"), m.attr("Converter"), object), ns);
-}
-
-void defineMonitor(py::module_& m) {
-  py::dict ns;
-  ns["__module__"] = m.attr("__name__");
-  ns["__qualname__"] = "velCpuUsageMonitor";
-  ns["__init__"] = method(&monitorInit, "init");
-  ns["getCpusCount"] = method([](py::object self) { return long(py::len(py::getattr(self, kCurrInfo))) - 1; },
-                              "getCpusCount");
-  ns["getCpusInfo"] = method([](py::object) { return toPython(vsi::readCpuSample()); }, "getCpusInfo");
-  ns["poll"] = method([](py::object) {}, "poll");
-  ns["pollx"] = method(&pollx, "pollx");
-  g_ownPollx = py::object(ns["pollx"]).release().ptr();
-  g_ownGetCpusInfo = py::object(ns["getCpusInfo"]).release().ptr();
-  ns["connectCallback"] = method([](py::object, py::object) {}, "connectCallback");
-  ns["disconnectCallback"] = method([](py::object, py::object) {}, "disconnectCallback");
-  auto type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
-  py::object object = py::module_::import("builtins").attr("object");
-  py::object cls = type("velCpuUsageMonitor", py::make_tuple(m.attr("Poll"), object), ns);
-  g_monitorType = reinterpret_cast<PyTypeObject*>(cls.inc_ref().ptr());
-  m.attr("velCpuUsageMonitor") = cls;
+  py::module_ builtins = py::module_::import("builtins");
+  py::object cls = binding::defineClass(
+      "velSysInfo", py::make_tuple(m.attr("Poll"), m.attr("Converter"), builtins.attr("object")), ns);
+  defMethod(cls, "__init__", &init, py::arg("type"));
+  defMethod(cls, "doSuspend", [](py::object, py::object) {}, py::arg("suspended"));
+  defMethod(cls, "gotPercentage", [](py::object, py::object) {}, py::arg("list"));
+  // The outputs: plain functions, each wrapped as the host's `cached` wraps one of a converter.
+  py::object cached = m.attr("cached"), property = builtins.attr("property");
+  py::object text = cached(pyapi::plainFunction<&getText>("getText"));
+  cls.attr("getText") = text;
+  cls.attr("text") = property(text);
+  py::object value = cached(pyapi::plainFunction<&getValue>("getValue"));
+  cls.attr("getValue") = value;
+  cls.attr("range") = 10000;
+  cls.attr("value") = property(value);
+  defMethod(cls, "changed", &changed, py::arg("what"));
+  m.attr("velSysInfo") = cls;
 }
 }  // namespace vsipy

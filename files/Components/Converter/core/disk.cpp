@@ -13,7 +13,7 @@ std::optional<DiskStats> statDisk(const std::string& path) {
   return DiskStats{st.f_bsize, st.f_blocks, st.f_bfree, st.f_bavail};
 }
 
-std::string humanizer(long long size, int ndec) {
+std::string sizeText(long long size, int ndec) {
   if (size < 1024) return std::to_string(size) + " bytes";
   const char* unit;
   double v;
@@ -47,6 +47,6 @@ std::string diskUsageText(const DiskStats& st, const std::string& label, const s
   long long free = (long long)(st.bfree * st.bsize);
   if (total == 0) return "";
   std::string head = label.empty() ? "" : label + ": ";
-  return head + humanizer(total) + ", " + humanizer(free) + " (" + std::to_string(pct) + "%) " + freeWord;
+  return head + sizeText(total) + ", " + sizeText(free) + " (" + std::to_string(pct) + "%) " + freeWord;
 }
 }  // namespace vsi

@@ -61,7 +61,11 @@ struct DiskStats {
 };
 std::optional<DiskStats> statDisk(const std::string& path);
 
-std::string humanizer(long long size, int ndec = 2);
+// A byte count as the converter's Humanizer writes it: below 1024 the count and " bytes"; else
+// in Kb, Mb or Gb (powers of 1024, no unit beyond Gb), with two decimals ("%.2f", rounded) or,
+// when `ndec` is 0, as a whole number ("%d", truncated toward zero). Any other `ndec` gives
+// two decimals.
+std::string sizeText(long long size, int ndec = 2);
 
 // Whether the sizes in bytes and 100 times the available blocks fit in a long long, as
 // diskUsageText needs.

@@ -1,5 +1,7 @@
 #include "util.hpp"
 
+#include "strings.hpp"
+
 namespace vsi {
 
 std::optional<long long> parseWhole(std::string_view s) {
@@ -46,15 +48,5 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
-std::string replaceAll(std::string s, const std::string& what, const std::string& with) {
-  if (what.empty()) return s;
-  size_t pos = 0;
-  while ((pos = s.find(what, pos)) != std::string::npos) {
-    s.replace(pos, what.size(), with);
-    pos += with.size();
-  }
-  return s;
-}
-
-std::string removeAll(std::string s, const std::string& what) { return replaceAll(std::move(s), what, ""); }
+std::string removeAll(std::string s, const std::string& what) { return strings::replaceAll(std::move(s), what, ""); }
 }  // namespace vsi

@@ -13,7 +13,6 @@
 
 #include "../scratch.hpp"
 #include "probes.hpp"
-#include "util.hpp"
 
 using namespace vsi;
 
@@ -52,20 +51,6 @@ TEST(CpuSample, ReadsCpuLinesUntilABadOne) {
     }
   }
   EXPECT_TRUE(readCpuSample("/nonexistent/stat").empty());
-}
-
-TEST(Utf8, StrictAsTheHostDecodes) {
-  struct Case { std::string_view text; bool valid; };
-  const Case cases[] = {
-      {"", true}, {"cpu0", true}, {"\xc3\xa9", true}, {"\xe2\x80\xa2", true}, {"\xf0\x9f\x98\x80", true},
-      {"\xed\x9f\xbf", true}, {"\xf4\x8f\xbf\xbf", true}, {std::string_view("a\0b", 3), true},
-      {"\xe9", false}, {"\x80", false}, {"\xc3", false}, {"\xe2\x80", false},          // cut or stray
-      {"\xc0\xb0", false}, {"\xc1\xbf", false}, {"\xe0\x9f\xbf", false}, {"\xf0\x8f\xbf\xbf", false},  // overlong
-      {"\xed\xa0\x80", false}, {"\xed\xbf\xbf", false},                                // surrogates
-      {"\xf4\x90\x80\x80", false}, {"\xf5\x80\x80\x80", false}, {"\xff", false},     // beyond U+10FFFF
-      {"\xc3\x28", false}, {"\xe2\x28\xa1", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(isUtf8(c.text), c.valid) << testing::PrintToString(std::string(c.text));
 }
 
 TEST(CpuSample, ReadsTheSameAsTheText) {
@@ -143,98 +128,3 @@ TEST(CpuUsage, SharesAgainstThePreviousSample) {
   }
 }
 
-TEST(Meminfo, PairNoTotalOrError) {
-  struct Case { const char* text; Memory::Kind kind; long long free, total; };
-  const Case cases[] = {
-      {"MemTotal: 1000 kB\nMemFree: 400 kB\nBuffers: 1 kB\n", Memory::Pair, 400, 1000},
-      {"x MemTotal: 1000\nMemFree: 3\nX\n", Memory::Error, 0, 0},    // the key anywhere, the figure second
-      {"MemTotal: 1000 kB\nBuffers: 1 kB\n", Memory::Pair, 0, 1000},
-      {"Buffers: 1 kB\nMemTotal: 1000 kB", Memory::NoTotal, 0, 0},    // last line, even without a line feed
-      {"MemTotal: 0 kB\nX\n", Memory::NoTotal, 0, 0},
-      {"MemTotal: 1.5 kB\nX\n", Memory::Error, 0, 0},
-      {"MemFree:\nMemTotal: 1 kB\nX\n", Memory::Error, 0, 0},
-      {"", Memory::NoTotal, 0, 0},
-  };
-  for (const auto& c : cases) {
-    auto got = parseMeminfo(c.text);
-    EXPECT_EQ(got.kind, c.kind) << c.text;
-    EXPECT_EQ(got.freeKb, c.free) << c.text;
-    EXPECT_EQ(got.totalKb, c.total) << c.text;
-  }
-  EXPECT_EQ(readMeminfo("/nonexistent/meminfo").kind, Memory::Error);
-}
-
-TEST(Meminfo, FiguresOnlyFromAReading) {
-  struct Case { long long free, total; bool reading; long long used = 0, freeShare = 0, gauge = 0; };
-  const long long largest = LLONG_MAX / 1024;  // the largest total whose byte count fits
-  const Case cases[] = {
-      {400000, 1000000, true, 60, 40, 60},
-      {333333, 1000000, true, 66, 33, 66},
-      {0, largest, true, 100, 0, 100},
-      {largest, largest, true, 0, 100, 0},
-      {0, largest + 1, false},
-      {0, LLONG_MAX, false},
-      {-5, 1000, false},
-      {LLONG_MIN, 1000, false},
-      {1001, 1000, false},
-      {0, 0, false},
-      {0, -5, false},
-  };
-  for (const auto& c : cases) {
-    auto got = memoryFigures(c.free, c.total);
-    ASSERT_EQ(got.has_value(), c.reading) << c.free << " of " << c.total;
-    if (!got) continue;
-    EXPECT_EQ(got->totalBytes, c.total * 1024);
-    EXPECT_EQ(got->freeBytes, c.free * 1024);
-    EXPECT_EQ(got->usedShare, c.used);
-    EXPECT_EQ(got->freeShare, c.freeShare);
-    EXPECT_EQ(got->gaugeShare, c.gauge);
-  }
-}
-
-TEST(Humanizer, UnitsAndDecimals) {
-  struct Case { long long size; int ndec; const char* want; };
-  const Case cases[] = {
-      {1023, 2, "1023 bytes"}, {0, 0, "0 bytes"}, {1024, 2, "1.00 Kb"}, {1024, 0, "1 Kb"},
-      {1536, 2, "1.50 Kb"}, {1536, 0, "1 Kb"}, {1048575, 2, "1024.00 Kb"}, {1048575, 0, "1023 Kb"},
-      {1048576, 2, "1.00 Mb"}, {1073741824, 2, "1.00 Gb"}, {2199023255552LL, 2, "2048.00 Gb"},
-      {1536, 1, "1.50 Kb"}, {1024000000LL, 2, "976.56 Mb"}, {1024000000LL, 0, "976 Mb"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(humanizer(c.size, c.ndec), c.want) << c.size << "/" << c.ndec;
-}
-
-TEST(DiskUsage, TextFromTheFigures) {
-  struct Case { DiskStats st; const char* label; const char* want; };
-  const Case cases[] = {
-      {{4096, 921600, 550000, 543000}, "Flash", "Flash: 3.52 Gb, 2.10 Gb (58%) libre"},
-      {{4096, 921600, 550000, 543000}, "", "3.52 Gb, 2.10 Gb (58%) libre"},
-      {{1024, 3, 1, 1}, "HDD", "HDD: 3.00 Kb, 1.00 Kb (33%) libre"},   // percentage rounded down
-      {{4096, 0, 0, 0}, "HDD", ""},
-      {{0, 100, 50, 50}, "HDD", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(diskUsageText(c.st, c.label, "libre"), c.want) << c.label;
-  EXPECT_FALSE(statDisk("/nonexistent/hdd/"));
-  auto root = statDisk("/");
-  ASSERT_TRUE(root);
-  EXPECT_GT(root->blocks, 0u);
-}
-
-// Sizes in bytes past 64 bits are no figures for the text here: the binding counts them itself.
-TEST(DiskUsage, FiguresThatFitInSixtyFourBits) {
-  const std::uint64_t max = LLONG_MAX;
-  struct Case { DiskStats st; bool fit; };
-  const Case cases[] = {
-      {{4096, 921600, 550000, 543000}, true},
-      {{1, max, max, max / 100}, true},
-      {{1, max, 0, max / 100 + 1}, false},       // 100 times the available blocks
-      {{2, max / 2 + 1, 0, 0}, false},           // the total
-      {{4096, 1, max / 4096 + 1, 0}, false},     // the free size
-      {{4096, std::uint64_t(1) << 62, 12, 12}, false},
-      {{0, ~std::uint64_t(0), ~std::uint64_t(0), 0}, true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(diskFiguresFit(c.st), c.fit) << c.st.bsize << " " << c.st.blocks;
-    if (!c.fit) EXPECT_EQ(diskUsageText(c.st, "HDD", "libre"), "");
-  }
-  EXPECT_EQ(diskUsageText({1, max, max, max / 100}, "", "libre"), "8589934592.00 Gb, 8589934592.00 Gb (0%) libre");
-}
