@@ -13,7 +13,7 @@ namespace {
 size_t records(std::string_view section) {
   size_t n = 0;
   for (auto line : fuzz::split(section, '\n'))
-    if (kvz::countCodePoints(line) >= 6) ++n;
+    if (utf8::count(line) >= 6) ++n;
   return n;
 }
 

@@ -8,6 +8,7 @@
 #include "check.hpp"
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace fuzz {
 
@@ -27,7 +28,7 @@ inline void checkWholeNumber(std::string_view text) {
 
 // A reply's text as it reaches the module: UTF-8 as it came, else decoded from windows-1252.
 inline std::optional<std::string> received(std::string_view input) {
-  return kvz::validUtf8(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
+  return utf8::valid(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
 }
 
 }  // namespace fuzz

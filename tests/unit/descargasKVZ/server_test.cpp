@@ -147,13 +147,6 @@ TEST(ParseModelInfo, FallbacksPerField) {
   }
 }
 
-TEST(ValidUtf8, StrictDecoding) {
-  for (const char* good : {"", "abc", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"})
-    EXPECT_TRUE(validUtf8(good)) << good;
-  for (const char* bad : {"\xff", "\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"})
-    EXPECT_FALSE(validUtf8(bad)) << bad;
-}
-
 // The skin-list refresh against a scripted shell and file system.
 const std::string kFolder = "/tmp/skin_list.Ab12Cd", kOwn = kFolder + "/skin_list.conf";
 

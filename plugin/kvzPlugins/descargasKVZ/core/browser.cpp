@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 namespace {
@@ -11,24 +12,13 @@ namespace {
 // Marks a text for the translation template; it is translated where it is shown.
 constexpr const char* N_(const char* text) { return text; }
 
-// Byte offsets of each character start of UTF-8 text, plus the end; lengths and cuts of the
-// titles count characters, as the server's texts are shown.
-std::vector<std::size_t> characterStarts(std::string_view s) {
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-  starts.push_back(s.size());
-  return starts;
-}
-
-std::size_t characterCount(std::string_view s) { return characterStarts(s).size() - 1; }
+// Lengths and cuts of the titles count characters, as the server's texts are shown.
+long long characterCount(std::string_view s) { return static_cast<long long>(utf8::count(s)); }
 
 // The first `n` characters; a negative `n` drops that many from the end.
 std::string_view leftCharacters(std::string_view s, long long n) {
-  auto starts = characterStarts(s);
-  long long count = static_cast<long long>(starts.size()) - 1;
-  long long keep = n >= 0 ? std::min(n, count) : std::max(0LL, count + n);
-  return s.substr(0, starts[static_cast<std::size_t>(keep)]);
+  long long keep = n >= 0 ? n : std::max(0LL, characterCount(s) + n);
+  return s.substr(0, utf8::offset(s, static_cast<std::size_t>(keep)));
 }
 
 }  // namespace
@@ -110,7 +100,7 @@ std::string lineaTitulo(const PaginaTitulo& p, const Translate& tr,
 
 std::string acortaTitulo(std::string_view titulo) {
   constexpr long long kLimite = 69;
-  if (static_cast<long long>(characterCount(titulo)) <= kLimite) return std::string(titulo);
+  if (characterCount(titulo) <= kLimite) return std::string(titulo);
   std::string_view first = titulo;
   std::string suffix;
   long long limit = kLimite;
@@ -120,7 +110,7 @@ std::string acortaTitulo(std::string_view titulo) {
     std::size_t next = rest.find(" | ");  // parts after the second are dropped
     first = titulo.substr(0, bar);
     suffix = " | " + std::string(next == std::string_view::npos ? rest : rest.substr(0, next));
-    limit = kLimite - static_cast<long long>(characterCount(suffix));
+    limit = kLimite - characterCount(suffix);
   }
   return std::string(leftCharacters(first, limit)) + "..." + suffix;
 }

@@ -4,6 +4,7 @@
 
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 
@@ -19,7 +20,7 @@ std::optional<std::string> pideDetalles(const std::function<std::optional<std::s
     } catch (...) {
       return std::nullopt;
     }
-    if (ultimo && countCodePoints(*ultimo) > 2) return ultimo;
+    if (ultimo && utf8::count(*ultimo) > 2) return ultimo;
   }
   return ultimo;
 }

@@ -2,6 +2,7 @@
 
 #include "fileio.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 namespace {
@@ -15,7 +16,7 @@ bool blank(char c) { return lineEnd(c) || c == ' ' || c == '\t' || c == '\v' || 
 
 std::optional<std::string> readTextFile(const std::string& path) {
   auto bytes = fileio::readFile(path);
-  if (!bytes || !validUtf8(*bytes)) return std::nullopt;
+  if (!bytes || !utf8::valid(*bytes)) return std::nullopt;
   return universalLineEnds(*bytes);
 }
 
@@ -25,20 +26,20 @@ std::vector<std::string> nombresInstalados(std::string_view bytes) {
     std::size_t end = start;
     while (end < bytes.size() && !lineEnd(bytes[end])) ++end;
     std::string_view line = bytes.substr(start, end - start);
-    if (validUtf8(line) && countCodePoints(line) >= 3) names.emplace_back(line);
+    if (utf8::valid(line) && utf8::count(line) >= 3) names.emplace_back(line);
     start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return names;
 }
 
 std::string textoVotados(std::string_view bytes) {
-  if (validUtf8(bytes)) return universalLineEnds(bytes);
+  if (utf8::valid(bytes)) return universalLineEnds(bytes);
   std::string kept;
   for (std::size_t start = 0; start < bytes.size();) {
     std::size_t comma = bytes.find(',', start);
     std::size_t end = comma == std::string_view::npos ? bytes.size() : comma + 1;
     std::string_view item = bytes.substr(start, end - start);
-    if (validUtf8(item)) kept.append(item);
+    if (utf8::valid(item)) kept.append(item);
     start = end;
   }
   return universalLineEnds(kept);

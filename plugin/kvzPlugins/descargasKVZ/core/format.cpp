@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 
@@ -114,16 +115,14 @@ std::string devLikes(long double count, std::string_view sepa) {
 }
 
 std::string commafy(std::string_view s) {
-  // Walks whole characters (UTF-8 sequences), as the text is a sequence of characters.
+  // Groups whole characters, as the text is a sequence of characters.
   std::string out;
-  size_t count = 0, end = s.size();
-  while (end > 0) {
-    size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    std::string ch(s.substr(start, end - start));
-    out = (count != 0 && count % 3 == 0) ? ch + "#" + out : ch + out;
-    ++count;
-    end = start;
+  size_t left = utf8::count(s);
+  for (size_t at = 0; at < s.size(); --left) {
+    if (at > 0 && left % 3 == 0) out += '#';
+    size_t size = utf8::offset(s.substr(at), 1);
+    out.append(s.substr(at, size));
+    at += size;
   }
   return out;
 }

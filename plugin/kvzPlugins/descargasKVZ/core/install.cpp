@@ -2,6 +2,7 @@
 
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 
@@ -92,14 +93,10 @@ std::string cierraMarcas(std::string_view view, std::string_view P, std::string_
   return out;
 }
 
-std::string ultimos(std::string_view utf8, std::size_t limit) {
-  std::size_t count = 0, i = utf8.size();
-  while (i > 0 && count < limit) {
-    --i;
-    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) --i;
-    ++count;
-  }
-  return std::string(utf8.substr(i));
+std::string ultimos(std::string_view text, std::size_t limit) {
+  std::size_t count = utf8::count(text);
+  if (count <= limit) return std::string(text);
+  return std::string(text.substr(utf8::offset(text, count - limit)));
 }
 
 Resultado resultado(std::string_view view, bool recargado, const Translate& tr) {
@@ -124,43 +121,15 @@ std::string decodeUtf8(std::string& pending, std::string_view chunk, bool final)
   static const std::string kBad = "\xEF\xBF\xBD";
   std::string in = pending + std::string(chunk), out;
   pending.clear();
-  std::size_t i = 0, n = in.size();
-  while (i < n) {
-    auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) len = 2;
-    else if (b == 0xE0) len = 3, lo = 0xA0;
-    else if (b == 0xED) len = 3, hi = 0x9F;
-    else if (b >= 0xE1 && b <= 0xEF) len = 3;
-    else if (b == 0xF0) len = 4, lo = 0x90;
-    else if (b == 0xF4) len = 4, hi = 0x8F;
-    else if (b >= 0xF1 && b <= 0xF3) len = 4;
-    else {
-      out += kBad;
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k < len && i + k < n; ++k) {
-      auto c = static_cast<unsigned char>(in[i + k]);
-      if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) break;
-    }
-    if (k == len) {
-      out.append(in, i, len);
-      i += len;
-    } else if (i + k == n && !final) {
+  for (std::size_t i = 0; i < in.size();) {
+    utf8::Char c = utf8::decode(std::string_view(in).substr(i));
+    if (c.kind == utf8::Char::Cut && !final) {
       pending = in.substr(i);  // the rest of this character comes with the next chunk
       break;
-    } else {
-      out += kBad;
-      i += k;
     }
+    if (c.kind == utf8::Char::Good) out.append(in, i, c.size);
+    else out += kBad;
+    i += c.size;
   }
   return out;
 }
@@ -389,7 +358,7 @@ void handleChunk(Estado& e, const std::string& chunk, InstallIo& io) {
   std::string viewed = io.view();
   std::string masked = enmascara(chunk);
   io.writeLog(masked, true);
-  if (countCodePoints(viewed) > kViewLimit) {
+  if (utf8::count(viewed) > kViewLimit) {
     std::string turned = giraEspera(viewed, waitMark(io));
     io.show(e.pinfoCmd.empty() ? turned + waitMark(io) + "...\n" : turned);
     io.lastPage();

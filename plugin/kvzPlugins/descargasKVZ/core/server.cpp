@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "text.hpp"
+#include "utf8.hpp"
 
 extern char** environ;
 
@@ -73,11 +74,11 @@ CatalogueReply parseCatalogue(std::string_view reply) {
   const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
   const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
   for (auto line : lines(folderSection)) {
-    if (countCodePoints(line) < 6) continue;
+    if (utf8::count(line) < 6) continue;
     out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
   }
   for (auto line : lines(fileSection)) {
-    if (countCodePoints(line) < 6) continue;
+    if (utf8::count(line) < 6) continue;
     FileLine f;
     f.id = devDato(line, "id");
     f.nombre = devDato(line, "nombre");
@@ -107,7 +108,7 @@ std::string updatesQuery(const UpdatesAsk& ask) {
 }
 
 std::optional<std::string> stampToSend(std::string_view storedText) {
-  if (countCodePoints(storedText) < 7) return std::nullopt;
+  if (utf8::count(storedText) < 7) return std::nullopt;
   return replaceAll(storedText, "\n", "");
 }
 
@@ -376,7 +377,7 @@ PipelineResult runPipeline(std::string_view orden) {
       for (size_t nl; (nl = pending.find('\n', pos)) != std::string::npos || (!reading && pos < pending.size());) {
         size_t end = nl == std::string::npos ? pending.size() : nl + 1;
         std::string_view line(pending.data() + pos, end - pos);
-        if (!validUtf8(line)) {
+        if (!utf8::valid(line)) {
           result.ok = false;
           reading = false;
           break;
