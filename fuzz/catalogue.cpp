@@ -2,6 +2,7 @@
 // characters, and the installation lines built from a file line's name.
 #include <algorithm>
 
+#include "catalogue.hpp"
 #include "check.hpp"
 #include "kvz.hpp"
 #include "install.hpp"
