@@ -27,7 +27,7 @@ bool hasWord(const std::vector<std::string>& ws, const std::string& w) {
 // The downloaded file is one argument of every command, whatever the server named it; its
 // removal is one program for the pipeline runner.
 void checkInstallLines(const kvz::FileLine& f) {
-  if (!kvz::nombreSeguro(f.archivo)) return;
+  if (!kvz::isSafeName(f.archivo)) return;
   kvz::Orden o = kvz::ordenes("http://127.0.0.1/", f.archivo, f.idcat, "/media/hdd/picon/");
   FUZZ_CHECK(o.local == "/tmp/" + f.archivo);
   FUZZ_CHECK(hasWord(fuzz::words(o.descarga), o.local));

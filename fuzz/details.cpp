@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(sinComas.empty() || sinComas == "." || sinComas == ".." || fuzz::has(sinComas, "/") ||
                fuzz::has(sinComas, std::string_view("\0", 1)));
   } else {
-    FUZZ_CHECK(name == sinComas && kvz::nombreImagen(name));
+    FUZZ_CHECK(name == sinComas && kvz::isSafeName(name));
     checkPreviewLines(name);
   }
   return 0;

@@ -81,10 +81,7 @@ TEST(PictureName, OnlyPlainNamesInsideTmp) {
       {"", ""}, {",", ""}, {".", ""}, {"..", ""}, {".,.", ""}, {"../etc/passwd", ""}, {"x/y.png", ""},
       {std::string("a\0b.png", 7), ""}, {"...", "..."},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(imagenDeRespuesta(c.value), c.name) << c.value;
-    EXPECT_EQ(nombreImagen(c.name), !c.name.empty()) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(imagenDeRespuesta(c.value), c.name) << c.value;
 }
 
 TEST(PreviewLine, HostileNameStaysOneWordAndChmodOnlyAfterDownload) {

@@ -5,6 +5,14 @@
 
 using namespace kvz;
 
+TEST(IsSafeName, OnlyOnePlainFileNameInsideTmp) {
+  for (const char* good : {"a.ipk", "x y;$(rm).tar", "..a", "a..", "it's| z.kvz", "shot.png", "a b'c;d.jpg", "..."})
+    EXPECT_TRUE(isSafeName(good)) << good;
+  for (std::string bad : {std::string(""), std::string("."), std::string(".."), std::string("../x.ipk"),
+                          std::string("a/b.tar"), std::string("/etc"), std::string("a\0b.ipk", 7)})
+    EXPECT_FALSE(isSafeName(bad)) << bad;
+}
+
 // The module's text files: UTF-8 with universal line ends, or nothing at all.
 TEST(ReadTextFile, Utf8WithUniversalLineEndsOrNothing) {
   Scratch s;

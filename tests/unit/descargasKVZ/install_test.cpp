@@ -8,13 +8,6 @@
 
 using namespace kvz;
 
-TEST(NombreSeguro, OnlyOnePlainFileName) {
-  for (const char* good : {"a.ipk", "x y;$(rm).tar", "..a", "a..", "it's| z.kvz"}) EXPECT_TRUE(nombreSeguro(good)) << good;
-  for (std::string bad : {std::string(""), std::string("."), std::string(".."), std::string("../x.ipk"),
-                          std::string("a/b.tar"), std::string("/etc"), std::string("a\0b.ipk", 7)})
-    EXPECT_FALSE(nombreSeguro(bad)) << bad;
-}
-
 struct CommandCase {
   const char* name;
   const char* catego;

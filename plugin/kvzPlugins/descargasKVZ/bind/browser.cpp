@@ -18,7 +18,6 @@ namespace {
 
 using py::arg;
 
-const char* const kPluginDir = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/";
 const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qovaConverter/";
 
 using kvz::noOpenPli;
@@ -267,9 +266,8 @@ void pontitulo(py::object self) {
 // be read is never rewritten from these (see kvz::anadeALista).
 void readInstalled(py::object self) {
   py::list names;
-  std::string path = std::string(kPluginDir) + "updated.txt";
-  if (pathExists(path)) {
-    if (auto content = fileio::readFile(path))
+  if (pathExists(kvz::kInstalledList)) {
+    if (auto content = fileio::readFile(kvz::kInstalledList))
       for (const auto& name : kvz::nombresInstalados(*content)) names.append(py::str(name));
   }
   self.attr("instalados") = names;
@@ -277,8 +275,8 @@ void readInstalled(py::object self) {
 
 void readVoted(py::object self) {
   std::string votados;  // unreadable: nothing counts as voted
-  if (pathExists("/etc/dszv")) {
-    if (auto content = fileio::readFile("/etc/dszv")) votados = kvz::textoVotados(*content);
+  if (pathExists(kvz::kVotedList)) {
+    if (auto content = fileio::readFile(kvz::kVotedList)) votados = kvz::textoVotados(*content);
   }
   self.attr("votados") = votados;
 }

@@ -158,7 +158,7 @@ void previewText(py::handle self, const std::string& value) { setText(self, "tex
 void verImg(py::object self) {
   try {
     py::object name = self.attr("imgdes");
-    if (py::isinstance<py::str>(name) && kvz::nombreImagen(name.cast<std::string>())) {
+    if (py::isinstance<py::str>(name) && kvz::isSafeName(name.cast<std::string>())) {
       self.attr("descargaPrevia")(name);
       return;
     }
@@ -185,7 +185,7 @@ void showIcon(py::object self, py::object nombre, py::object filename) {
 
 void descargaTimer(py::object self) {
   std::string name = text(self.attr("imgdes"));
-  if (!kvz::nombreImagen(name)) {
+  if (!kvz::isSafeName(name)) {
     previewText(self, tr("No preview image"));
     return;
   }

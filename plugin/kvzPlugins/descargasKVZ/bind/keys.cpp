@@ -14,8 +14,6 @@ namespace {
 
 using py::arg;
 
-const char* const kVotedFile = "/etc/dszv";
-
 bool locked(py::handle self) { return truthy(self.attr("bloqueado")); }
 bool installing(py::handle self) { return truthy(self.attr("instalando")); }
 void leaveLog(py::handle self) { self.attr("desins")(); }
@@ -204,7 +202,7 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   // The server has counted the vote: it counts here too even when the file cannot be written;
   // a later screen then allows one more vote, the best the file allows. Ids the file held but
   // this screen could not read when it was built count again once the file reads.
-  auto hecho = kvz::anadeALista(kVotedFile, kvz::Lista::kVotados, item, votados);
+  auto hecho = kvz::anadeALista(kvz::kVotedList, kvz::Lista::kVotados, item, votados);
   if (!hecho.guardada) var("wlog")("dszv no guardado (Error)");
   else if (hecho.contenido) self.attr("votados") = kvz::textoVotados(*hecho.contenido);
   self.attr("actualizadatolista")("si", id);

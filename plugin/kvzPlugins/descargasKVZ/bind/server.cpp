@@ -13,6 +13,7 @@
 #include "../core/catalogue.hpp"
 #include "../core/files.hpp"
 #include "../core/server.hpp"
+#include "../core/stamp.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
@@ -20,7 +21,6 @@
 namespace kvzpy {
 namespace {
 
-constexpr const char* kStampFile = "/etc/updates.txt";
 constexpr const char* kLastUpdatesFile = "/etc/lastupdates.txt";
 constexpr const char* kUrlLog = "/tmp/url.log";
 constexpr const char* kImageInfo = "/usr/bin/Veltro.info";
@@ -120,7 +120,7 @@ py::list devupdates(py::object simple, py::object titulos) {
     ask.lenguaje = str(var("lenguaje"));
     ask.titulos = py::bool_(titulos);
     ask.simple = py::bool_(simple);
-    if (ask.simple && exists(kStampFile)) ask.fecha = kvz::stampToSend(kvz::readTextFile(kStampFile).value_or(""));
+    if (ask.simple && exists(kvz::kStampFile)) ask.fecha = kvz::stampToSend(kvz::readTextFile(kvz::kStampFile).value_or(""));
     ask.stamp = requestStamp();
     py::object ret = var("execurlext")("updates.php", kvz::updatesQuery(ask));
     if (ret.is_none()) return listOf({py::none(), py::none()});

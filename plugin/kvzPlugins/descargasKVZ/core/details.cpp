@@ -25,14 +25,9 @@ std::optional<std::string> pideDetalles(const std::function<std::optional<std::s
   return ultimo;
 }
 
-bool nombreImagen(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 std::string imagenDeRespuesta(std::string_view valor) {
   std::string name = replaceAll(valor, ",", "");
-  return nombreImagen(name) ? name : std::string();
+  return isSafeName(name) ? name : std::string();
 }
 
 std::string rutaPrevia(std::string_view name) { return "/tmp/" + std::string(name); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {
@@ -17,9 +18,7 @@ std::string consultaDetalles(std::string_view usuario, std::string_view id);
 // value of the last try counts. A try that throws ends the tries with nothing.
 std::optional<std::string> pideDetalles(const std::function<std::optional<std::string>()>& intento);
 
-// Whether a server picture name can be used as a plain file name directly inside /tmp/.
-bool nombreImagen(std::string_view name);
-// The picture name of the reply's "imagen" value: commas removed; "" when it is no plain name.
+// The picture name of the reply's "imagen" value: commas removed; "" when it is no safe name.
 std::string imagenDeRespuesta(std::string_view valor);
 
 // Where the preview of `name` is kept, and the shell line that fetches it from `urlxml` below

@@ -14,6 +14,11 @@ bool blank(char c) { return lineEnd(c) || c == ' ' || c == '\t' || c == '\v' || 
 
 }  // namespace
 
+bool isSafeName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 std::optional<std::string> readTextFile(const std::string& path) {
   auto bytes = fileio::readFile(path);
   if (!bytes || !utf8::valid(*bytes)) return std::nullopt;

@@ -8,6 +8,15 @@
 
 namespace kvz {
 
+inline constexpr const char* kInstalledList =
+    "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/updated.txt";
+inline constexpr const char* kVotedList = "/etc/dszv";
+
+// Whether a name from the server can only name a file directly inside /tmp/: not "", "." or
+// "..", and without "/" or NUL. Nothing is downloaded to, run from or removed at /tmp/ + a name
+// that is not.
+bool isSafeName(std::string_view name);
+
 // A whole file read as UTF-8 text with universal line ends; nothing when it cannot be opened or
 // read or is not valid UTF-8.
 std::optional<std::string> readTextFile(const std::string& path);

@@ -161,8 +161,6 @@ long dayNumber(const std::tm& t) {
   return daysFromCivil(t.tm_year + 1900L, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday));
 }
 
-bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 // A whole number of the digits in `text`, all of them ASCII digits; -1 otherwise.
 int digitsValue(std::string_view text) {
   int n = 0;
@@ -180,6 +178,12 @@ bool inRange(const std::tm& t) {
 }
 }  // namespace
 
+int daysInMonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
 std::optional<std::tm> leeFecha(std::string_view text) {
   size_t first = text.find('-'), second = first == std::string_view::npos ? first : text.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
@@ -189,9 +193,7 @@ std::optional<std::tm> leeFecha(std::string_view text) {
   int day = digitsValue(d), month = digitsValue(m), year = digitsValue(y);
   if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
   if (d.size() == 2 && d[0] == '3' && d[1] > '1') return std::nullopt;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int last = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
-  if (day > last) return std::nullopt;
+  if (day > daysInMonth(year, month)) return std::nullopt;
   std::tm out{};
   out.tm_year = year - 1900;
   out.tm_mon = month - 1;

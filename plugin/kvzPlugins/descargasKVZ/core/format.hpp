@@ -37,6 +37,9 @@ std::string commafy(std::string_view s);
 // Two-digit month number of an English month abbreviation (already lower-cased); "01" otherwise.
 std::string nunmes(std::string_view cmes);
 
+// Days of the month `month` (1..12) of the Gregorian year `year`.
+int daysInMonth(int year, int month);
+
 // A date as the server writes it, "%d-%m-%Y", read as the interpreter's strptime reads such
 // a text made of ASCII characters: the day as one or two digits or a blank and one digit, the
 // month as one or two digits, the year as four digits, and a day that exists. Nothing otherwise;

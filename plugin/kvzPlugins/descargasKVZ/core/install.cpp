@@ -6,11 +6,6 @@
 
 namespace kvz {
 
-bool nombreSeguro(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
 std::string laextension(std::string_view name) {
   auto dot = name.rfind('.');
   return "." + std::string(dot == std::string_view::npos ? name : name.substr(dot + 1));
@@ -379,7 +374,7 @@ void instalarok(Estado& e, const Entrada& en, InstallIo& io) {
   io.help(io.tr("Please wait..."));
   io.title(replaceAll(io.tr("Installing..."), "...", "") + " " + en.titulo + " | " + en.lugar);
   io.scrolls();
-  const Plan p{ordenes(en.url, en.archivoipk, en.catego, en.picon), nombreSeguro(en.archivoipk)};
+  const Plan p{ordenes(en.url, en.archivoipk, en.catego, en.picon), isSafeName(en.archivoipk)};
   switch (e.paso) {
     case Paso::AnnounceDownload: announceDownload(e, en, io); break;
     case Paso::StartDownload: startDownload(e, en, p, io); break;
@@ -405,7 +400,7 @@ void runFinished(Estado& e, long long rc, InstallIo& io) {
     e.pinfoCmd += "\n" + io.tr("Process finished");
   } else if (esDescarga(e.paso)) {
     auto name = io.selectedFile();
-    if (name && nombreSeguro(*name)) io.shell("rm -f " + shellQuote("/tmp/" + *name));
+    if (name && isSafeName(*name)) io.shell("rm -f " + shellQuote("/tmp/" + *name));
     e.pinfo += "\n" + e.pinfoCmd;
     e.paso = Paso::CheckDownload;
   } else {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {
@@ -18,8 +19,6 @@ inline constexpr const char* kPostScript = "tmp/post_install_veltro.sh";
 inline constexpr const char* kPiconStaging = "/tmp/picon/";
 inline constexpr const char* kMenuImages = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/";
 inline constexpr const char* kSpinnerFolder = "/usr/share/enigma2/skin_default/spinner/";
-inline constexpr const char* kInstalledList =
-    "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/updated.txt";
 inline constexpr std::size_t kViewLimit = 5500;  // characters of the log view
 inline constexpr std::size_t kTailLimit = 400;   // characters of held-back output kept at the end
 inline constexpr long long kDownloadTimeout = 1200, kInstallTimeout = 480;  // seconds
@@ -28,10 +27,6 @@ inline constexpr long long kDownloadTimeout = 1200, kInstallTimeout = 480;  // s
 inline constexpr std::string_view kCategoriaPicons = "15";
 inline constexpr std::string_view kCategoriaMenu = "6";      // pictures of the makers' menu plug-in
 inline constexpr std::string_view kCategoriaSpinner = "9";   // wait-spinner pictures
-
-// A server file name that can only name a file directly in /tmp/: not "", "." or "..", and
-// without "/" or NUL.
-bool nombreSeguro(std::string_view name);
 
 // "." and the text after the last "." of the name (the whole name when it has none).
 std::string laextension(std::string_view name);

@@ -1,5 +1,7 @@
 #include "stamp.hpp"
 
+#include "format.hpp"
+
 namespace kvz {
 
 namespace {
@@ -19,12 +21,6 @@ bool literal(std::string_view& s, char c) {
   if (s.empty() || s[0] != c) return false;
   s.remove_prefix(1);
   return true;
-}
-
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
 }
 
 }  // namespace
