@@ -28,12 +28,12 @@ bool hasWord(const std::vector<std::string>& ws, const std::string& w) {
 // removal is one program for the pipeline runner.
 void checkInstallLines(const kvz::FileLine& f) {
   if (!kvz::isSafeName(f.archivo)) return;
-  kvz::Orden o = kvz::ordenes("http://127.0.0.1/", f.archivo, f.idcat, "/media/hdd/picon/");
+  kvz::Commands o = kvz::commandsFor("http://127.0.0.1/", f.archivo, f.idcat, "/media/hdd/picon/");
   FUZZ_CHECK(o.local == "/tmp/" + f.archivo);
-  FUZZ_CHECK(hasWord(fuzz::words(o.descarga), o.local));
-  FUZZ_CHECK(hasWord(fuzz::words(o.instalar), o.local));
-  FUZZ_CHECK(kvz::splitStages(o.borrar).size() == 1);
-  auto rm = fuzz::words(o.borrar);
+  FUZZ_CHECK(hasWord(fuzz::words(o.download), o.local));
+  FUZZ_CHECK(hasWord(fuzz::words(o.install), o.local));
+  FUZZ_CHECK(kvz::splitStages(o.remove).size() == 1);
+  auto rm = fuzz::words(o.remove);
   FUZZ_CHECK(rm.front() == "rm" && rm.back() == o.local);
 }
 

@@ -159,7 +159,7 @@ TEST(Formateafecha, RefusesOutOfRangeDates) {
 }
 
 // The cases as the interpreter's strptime with "%d-%m-%Y" reads them.
-TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
+TEST(ReadDate, ReadsTheServersDatesAsStrptimeDoes) {
   struct Case { const char* text; int y, m, d, wday, yday; };
   const Case read[] = {
       {"01-02-2024", 2024, 2, 1, 4, 31}, {"1-2-2024", 2024, 2, 1, 4, 31}, {" 1-2-2024", 2024, 2, 1, 4, 31},
@@ -167,7 +167,7 @@ TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
       {"15-06-2008", 2008, 6, 15, 0, 166}, {"1-01-1970", 1970, 1, 1, 4, 0},
   };
   for (const auto& c : read) {
-    auto got = leeFecha(c.text);
+    auto got = readDate(c.text);
     ASSERT_TRUE(got) << '"' << c.text << '"';
     EXPECT_EQ(got->tm_year + 1900, c.y) << c.text;
     EXPECT_EQ(got->tm_mon + 1, c.m) << c.text;
@@ -181,5 +181,5 @@ TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
       "01-02-20245", "01-02-24", "+1-02-2024", "01-02-2024 ", "1 -02-2024", "01- 2-2024", "001-02-2024",
       "  1-2-2024", "\t1-2-2024", " 0-2-2024", "01-02", "", "01-02-2024-", "0x-02-2024",
   };
-  for (const char* text : refused) EXPECT_FALSE(leeFecha(text)) << '"' << text << '"';
+  for (const char* text : refused) EXPECT_FALSE(readDate(text)) << '"' << text << '"';
 }

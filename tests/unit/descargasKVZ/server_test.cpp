@@ -41,8 +41,8 @@ TEST(UpdatesQuery, FlagsAndStoredStamp) {
   EXPECT_EQ(updatesQuery(ask),
             "usuario=kwm&version=4.2&idioma=en&titulos=1&simple=1&fecha=01-02-2023%2010%3A00%3A00&modelo=m%201&stamp=7");
   ask.simple = false;  // no simple flag and no stamp
-  ask.titulos = false;
-  ask.lenguaje = "es";
+  ask.titles = false;
+  ask.language = "es";
   EXPECT_EQ(updatesQuery(ask), "usuario=kwm&version=4.2&modelo=m%201&stamp=7");
 }
 

@@ -114,13 +114,14 @@ void storeUpdateText(const std::string& texto) {
 py::list devupdates(py::object simple, py::object titulos) {
   try {
     kvz::UpdatesAsk ask;
-    ask.modelo = modelCode();
-    ask.usuario = text(var("USUARIOXML"));
+    ask.model = modelCode();
+    ask.user = text(var("USUARIOXML"));
     ask.version = str(var("getVersion")());
-    ask.lenguaje = str(var("lenguaje"));
-    ask.titulos = py::bool_(titulos);
+    ask.language = str(var("lenguaje"));
+    ask.titles = py::bool_(titulos);
     ask.simple = py::bool_(simple);
-    if (ask.simple && exists(kvz::kStampFile)) ask.fecha = kvz::stampToSend(kvz::readTextFile(kvz::kStampFile).value_or(""));
+    if (ask.simple && exists(kvz::kStampFile))
+      ask.date = kvz::stampToSend(kvz::readTextFile(kvz::kStampFile).value_or(""));
     ask.stamp = requestStamp();
     py::object ret = var("execurlext")("updates.php", kvz::updatesQuery(ask));
     if (ret.is_none()) return listOf({py::none(), py::none()});
@@ -128,7 +129,7 @@ py::list devupdates(py::object simple, py::object titulos) {
     kvz::UpdateReply reply = kvz::splitUpdateReply(text(ret));
     py::object misc = var("config").attr("misc");
     bool store = str(misc.attr("morvaupdates").attr("value")) != "0" &&
-                 py::bool_(misc.attr("veltroupdatesinfo").attr("value")) && ask.titulos &&
+                 py::bool_(misc.attr("veltroupdatesinfo").attr("value")) && ask.titles &&
                  !reply.text.empty() && reply.stamp.has_value();
     if (store) storeUpdateText(reply.text);
     return listOf({py::str(reply.text), reply.stamp ? py::object(py::str(*reply.stamp)) : py::object(py::none())});

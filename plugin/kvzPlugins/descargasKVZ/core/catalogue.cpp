@@ -114,7 +114,7 @@ PageAnswer devUrlContenido(std::string pcarpeta, std::string_view nombretit, boo
     io.dropHomeCache();
   }
   if (pcarpeta == "-2" && io.categoriesCached()) return answer(From::CategoryCache);
-  bool nested = contains(nombretit, kSeparador);
+  bool nested = contains(nombretit, kSeparator);
   if (pcarpeta == "0") {
     if (nested) return answer(From::BackPage);
     if (io.categoriesCached()) return answer(From::CategoryCache);

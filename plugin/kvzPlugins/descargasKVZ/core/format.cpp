@@ -184,7 +184,7 @@ int daysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
-std::optional<std::tm> leeFecha(std::string_view text) {
+std::optional<std::tm> readDate(std::string_view text) {
   size_t first = text.find('-'), second = first == std::string_view::npos ? first : text.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   std::string_view d = text.substr(0, first), m = text.substr(first + 1, second - first - 1), y = text.substr(second + 1);

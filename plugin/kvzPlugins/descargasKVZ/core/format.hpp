@@ -44,7 +44,7 @@ int daysInMonth(int year, int month);
 // a text made of ASCII characters: the day as one or two digits or a blank and one digit, the
 // month as one or two digits, the year as four digits, and a day that exists. Nothing otherwise;
 // a text with other characters is left to the interpreter, whose digits are not only ASCII ones.
-std::optional<std::tm> leeFecha(std::string_view text);
+std::optional<std::tm> readDate(std::string_view text);
 
 // Date label of `lafecha` against the current local time `now`; nothing when the date cannot be
 // formatted. `tr` translates the weekday and month names and "Today"/"Yesterday".

@@ -49,14 +49,14 @@ Query& Query::add(std::string_view key, std::string_view value) {
 
 std::string updatesQuery(const UpdatesAsk& ask) {
   Query q;
-  q.add("usuario", ask.usuario).add("version", ask.version);
-  if (ask.lenguaje != "es") q.add("idioma", "en");
-  if (ask.titulos) q.add("titulos", "1");
+  q.add("usuario", ask.user).add("version", ask.version);
+  if (ask.language != "es") q.add("idioma", "en");
+  if (ask.titles) q.add("titulos", "1");
   if (ask.simple) {
     q.add("simple", "1");
-    if (ask.fecha) q.add("fecha", *ask.fecha);
+    if (ask.date) q.add("fecha", *ask.date);
   }
-  q.add("modelo", ask.modelo).add("stamp", ask.stamp);
+  q.add("modelo", ask.model).add("stamp", ask.stamp);
   return q.str();
 }
 

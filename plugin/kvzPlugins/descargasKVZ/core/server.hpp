@@ -30,10 +30,10 @@ class Query {
 
 // What an update-list request asks for.
 struct UpdatesAsk {
-  std::string usuario, version, lenguaje;
-  bool titulos = false, simple = false;
-  std::optional<std::string> fecha;  // the stored stamp to send, already cleaned
-  std::string modelo, stamp;
+  std::string user, version, language;
+  bool titles = false, simple = false;
+  std::optional<std::string> date;  // the stored stamp to send, already cleaned
+  std::string model, stamp;
 };
 std::string updatesQuery(const UpdatesAsk& ask);
 
