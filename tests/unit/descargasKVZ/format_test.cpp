@@ -158,7 +158,8 @@ TEST(Formateafecha, RefusesOutOfRangeDates) {
   EXPECT_EQ(formateafecha(bad, date(2024, 3, 5), "/", true, false, same), std::nullopt);
 }
 
-// The cases as the interpreter's strptime with "%d-%m-%Y" reads them.
+// The texts as the interpreter's strptime reads them with "%d-%m-%Y". The same texts stand in
+// test_browser_rows.py, where the list shows each as the interpreter's own strptime reads it.
 TEST(ReadDate, ReadsTheServersDatesAsStrptimeDoes) {
   struct Case { const char* text; int y, m, d, wday, yday; };
   const Case read[] = {
