@@ -173,26 +173,29 @@ TEST_P(PagesFromMemory, AnswerWithoutTheServerInTheirOrder) {
   EXPECT_EQ(io.events, c.events);
 }
 
-const std::vector<std::string> kNone, kFetch = {"fetch"}, kDrop = {"drop"}, kDropFetch = {"drop", "fetch"};
-
+// Each page id with the caches as a call finds them: where the page comes from, and what the call
+// did to the module on the way.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PagesFromMemory,
     testing::Values(
-        MemoryCase{"home_cached", "", "", false, true, true, From::HomeCache, kNone},
-        MemoryCase{"home_as_1", "1", "", false, true, false, From::HomeCache, kNone},
-        MemoryCase{"home_as_minus_1", "-1", "", false, true, false, From::HomeCache, kNone},
-        MemoryCase{"home_not_cached", "", "", false, false, true, From::Rows, kFetch},
-        MemoryCase{"home_forced", "", "", true, true, true, From::Rows, kDropFetch},
-        MemoryCase{"categories_cached", "-2", "<Categories>", false, true, true, From::CategoryCache, kNone},
-        // a forced category list drops the home cache and still comes from memory
-        MemoryCase{"categories_forced", "-2", "<Categories>", true, true, true, From::CategoryCache, kDrop},
-        MemoryCase{"categories_not_cached", "-2", "<Categories>", false, true, false, From::Rows, kFetch},
-        MemoryCase{"back_one_segment", "0", "<Categories>", false, false, true, From::CategoryCache, kNone},
-        MemoryCase{"back_one_segment_nothing_cached", "0", "<Categories>", false, false, false, From::Rows, kFetch},
-        MemoryCase{"back_two_segments", "0", "<Categories>/*/Skins", false, true, true, From::BackPage, kNone},
-        MemoryCase{"host_downloads", "-3", "x", false, true, true, From::Rows, kNone},
-        MemoryCase{"host_downloads_forced", "-3", "x", true, true, true, From::Rows, kDrop},
-        MemoryCase{"folder_forced", "7", "Skins", true, true, true, From::Rows, kDropFetch}),
+        // the home page, whichever of its ids is asked for
+        MemoryCase{"home_cached", "", "", false, true, true, From::HomeCache, {}},
+        MemoryCase{"home_as_1", "1", "", false, true, false, From::HomeCache, {}},
+        MemoryCase{"home_as_minus_1", "-1", "", false, true, false, From::HomeCache, {}},
+        MemoryCase{"home_not_cached", "", "", false, false, true, From::Rows, {"fetch"}},
+        MemoryCase{"home_forced", "", "", true, true, true, From::Rows, {"drop", "fetch"}},
+        // the category list; a forced one drops the home cache and still comes from memory
+        MemoryCase{"categories_cached", "-2", "<Categories>", false, true, true, From::CategoryCache, {}},
+        MemoryCase{"categories_forced", "-2", "<Categories>", true, true, true, From::CategoryCache, {"drop"}},
+        MemoryCase{"categories_not_cached", "-2", "<Categories>", false, true, false, From::Rows, {"fetch"}},
+        // the back step: the category list from one segment, the saved page from two
+        MemoryCase{"back_one_segment", "0", "<Categories>", false, false, true, From::CategoryCache, {}},
+        MemoryCase{"back_one_segment_nothing_cached", "0", "<Categories>", false, false, false, From::Rows, {"fetch"}},
+        MemoryCase{"back_two_segments", "0", "<Categories>/*/Skins", false, true, true, From::BackPage, {}},
+        // the host-downloads page is built here; a forced call for any page drops the home cache
+        MemoryCase{"host_downloads", "-3", "x", false, true, true, From::Rows, {}},
+        MemoryCase{"host_downloads_forced", "-3", "x", true, true, true, From::Rows, {"drop"}},
+        MemoryCase{"folder_forced", "7", "Skins", true, true, true, From::Rows, {"drop", "fetch"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct QueryCase {

@@ -97,20 +97,7 @@ TEST(Nunmes, MonthNumbers) {
 }
 
 namespace {
-std::tm date(int y, int m, int d, int hh = 0, int mm = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = m - 1;
-  t.tm_mday = d;
-  t.tm_hour = hh;
-  t.tm_min = mm;
-  t.tm_isdst = -1;
-  std::tm copy = t;
-  timegm(&copy);  // fills the weekday and day of the year
-  t.tm_wday = copy.tm_wday;
-  t.tm_yday = copy.tm_yday;
-  return t;
-}
+std::tm date(int y, int m, int d, int hh = 0, int mm = 0) { return brokenDownTime(y, m, d, hh, mm); }
 std::string same(const std::string& s) { return s; }
 }  // namespace
 

@@ -184,6 +184,21 @@ int daysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
+std::tm brokenDownTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  t.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+  t.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
+  t.tm_isdst = -1;
+  return t;
+}
+
 std::optional<std::tm> readDate(std::string_view text) {
   size_t first = text.find('-'), second = first == std::string_view::npos ? first : text.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
@@ -194,15 +209,7 @@ std::optional<std::tm> readDate(std::string_view text) {
   if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
   if (d.size() == 2 && d[0] == '3' && d[1] > '1') return std::nullopt;
   if (day > daysInMonth(year, month)) return std::nullopt;
-  std::tm out{};
-  out.tm_year = year - 1900;
-  out.tm_mon = month - 1;
-  out.tm_mday = day;
-  long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  out.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
-  out.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
-  out.tm_isdst = -1;
-  return out;
+  return brokenDownTime(year, month, day);
 }
 
 std::optional<std::string> formateafecha(const std::tm& lafecha, const std::tm& now,
