@@ -111,10 +111,14 @@ class CatalogueIo {
   virtual std::optional<std::string> fetch(const std::string& query) = 0;
 };
 
-// The page `page` with the breadcrumb `breadcrumb` ("" on the home page), a forced reload when
-// `forced`. A forced call empties the home cache first, whatever page it asks for; a home page
-// that is fetched fills both caches; every page that is not answered from memory or built here
-// costs one request.
-PageAnswer devUrlContenido(std::string page, std::string_view breadcrumb, bool forced, CatalogueIo& io);
+// The catalogue page `pcarpeta` ("" for None): "", "1" and "-1" the home page, "-2" the category
+// list, "-3" the host-downloads page, "0" the back step, any other a folder id or, when the
+// breadcrumb `nombretit` ("" on the home page) holds the search marker, a search term. A forced
+// call (`siforzar`) empties the home cache first, whatever it asks for. Then, in this order: the
+// home page comes from the home cache; the category list from its cache; the back step from the
+// category list when the breadcrumb has one segment, else it is the saved back page; the
+// host-downloads page is built here. Any other page costs one request, and a home page from the
+// server fills both caches.
+PageAnswer devUrlContenido(std::string pcarpeta, std::string_view nombretit, bool siforzar, CatalogueIo& io);
 
 }  // namespace kvz
