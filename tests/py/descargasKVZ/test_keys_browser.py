@@ -15,15 +15,20 @@ def search(term):
     return reply([folder("7", "Skins")], [entry(str(500 + i), "Hit %d" % i, "h%d.tar" % i) for i in range(len(term))])
 
 
-@pytest.fixture
-def catalogue(serve_catalogue, server):
-    server.route("updates.php", Reply("", status=503))    # no news unless a test serves them
-    return serve_catalogue({
+def pages():
+    """The pages by category id: the home page, Skins and its folder HD."""
+    return {
         "": reply([folder("7", "Skins")], [entry("101", "Skin A", "skin-a.tar.gz"),
                                            entry("102", "Tool", "tool.ipk", likes="0")]),
         "7": reply([folder("71", "HD")], [entry("201", "Blue", "blue.tar.gz")]),
         "71": reply(files=[entry("301", "Dark", "dark.tar.gz")]),
-    }, search)
+    }
+
+
+@pytest.fixture
+def catalogue(serve_catalogue, server):
+    server.route("updates.php", Reply("", status=503))    # no news unless a test serves them
+    return serve_catalogue(pages(), search)
 
 
 @pytest.fixture
