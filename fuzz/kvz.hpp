@@ -19,11 +19,13 @@ inline std::vector<std::string> words(const std::string& line) {
   return w ? *w : std::vector<std::string>{};
 }
 
-// A number the module takes from a reply is written with blanks, a sign and digits only.
+// A number the module takes from a reply is a sign and digits, with only white space around them
+// (as the host's str.strip() takes it, control separators and Unicode spaces included).
 inline void checkWholeNumber(std::string_view text) {
   if (!kvz::wholeNumber(text)) return;
-  FUZZ_CHECK(text.find_first_not_of(" \t\n\r\f\v+-0123456789") == text.npos);
-  FUZZ_CHECK(text.find_first_of("0123456789") != text.npos);
+  std::string_view number = kvz::stripText(text);
+  FUZZ_CHECK(number.find_first_not_of("+-0123456789") == number.npos);
+  FUZZ_CHECK(number.find_first_of("0123456789") != number.npos);
 }
 
 // A reply's text as it reaches the module: UTF-8 as it came, else decoded from windows-1252.
