@@ -1,7 +1,6 @@
 #include "browser.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "text.hpp"
 #include "utf8.hpp"
