@@ -2,6 +2,7 @@
 // characters, and the installation lines built from a file line's name.
 #include <algorithm>
 
+#include "catalogue.hpp"
 #include "check.hpp"
 #include "kvz.hpp"
 #include "install.hpp"
@@ -13,7 +14,7 @@ namespace {
 size_t records(std::string_view section) {
   size_t n = 0;
   for (auto line : fuzz::split(section, '\n'))
-    if (kvz::countCodePoints(line) >= 6) ++n;
+    if (utf8::count(line) >= 6) ++n;
   return n;
 }
 
@@ -26,13 +27,13 @@ bool hasWord(const std::vector<std::string>& ws, const std::string& w) {
 // The downloaded file is one argument of every command, whatever the server named it; its
 // removal is one program for the pipeline runner.
 void checkInstallLines(const kvz::FileLine& f) {
-  if (!kvz::nombreSeguro(f.archivo)) return;
-  kvz::Orden o = kvz::ordenes("http://127.0.0.1/", f.archivo, f.idcat, "/media/hdd/picon/");
+  if (!kvz::isSafeName(f.archivo)) return;
+  kvz::Commands o = kvz::commandsFor("http://127.0.0.1/", f.archivo, f.idcat, "/media/hdd/picon/");
   FUZZ_CHECK(o.local == "/tmp/" + f.archivo);
-  FUZZ_CHECK(hasWord(fuzz::words(o.descarga), o.local));
-  FUZZ_CHECK(hasWord(fuzz::words(o.instalar), o.local));
-  FUZZ_CHECK(kvz::splitStages(o.borrar).size() == 1);
-  auto rm = fuzz::words(o.borrar);
+  FUZZ_CHECK(hasWord(fuzz::words(o.download), o.local));
+  FUZZ_CHECK(hasWord(fuzz::words(o.install), o.local));
+  FUZZ_CHECK(kvz::splitStages(o.remove).size() == 1);
+  auto rm = fuzz::words(o.remove);
   FUZZ_CHECK(rm.front() == "rm" && rm.back() == o.local);
 }
 

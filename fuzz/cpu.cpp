@@ -4,6 +4,7 @@
 
 #include "check.hpp"
 #include "probes.hpp"
+#include "utf8.hpp"
 #include "util.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ void checkSample(const std::string& text, const vsi::CpuSample& sample) {
   for (auto line : fuzz::split(text, '\n')) cpuLines += line.starts_with("cpu");
   FUZZ_CHECK(sample.size() <= cpuLines);
   // Every name becomes a text of the host: it must decode.
-  for (const auto& r : sample) FUZZ_CHECK(r.name.starts_with("cpu") && vsi::isUtf8(r.name));
+  for (const auto& r : sample) FUZZ_CHECK(r.name.starts_with("cpu") && utf8::valid(r.name));
   // Reading stops at the first bad line: the lines before the last one read the same records.
   auto cut = text.rfind('\n');
   if (cut == std::string::npos) return;

@@ -8,6 +8,7 @@
 #include "check.hpp"
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace fuzz {
 
@@ -18,8 +19,8 @@ inline std::vector<std::string> words(const std::string& line) {
   return w ? *w : std::vector<std::string>{};
 }
 
-// A number the module takes from a reply is a sign and digits, within the blanks the host's
-// strip() removes.
+// A number the module takes from a reply is a sign and digits, with only white space around them
+// (as the host's str.strip() takes it, control separators and Unicode spaces included).
 inline void checkWholeNumber(std::string_view text) {
   if (!kvz::wholeNumber(text)) return;
   std::string_view number = kvz::stripText(text);
@@ -29,7 +30,7 @@ inline void checkWholeNumber(std::string_view text) {
 
 // A reply's text as it reaches the module: UTF-8 as it came, else decoded from windows-1252.
 inline std::optional<std::string> received(std::string_view input) {
-  return kvz::validUtf8(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
+  return utf8::valid(input) ? std::optional<std::string>(input) : kvz::decodeCp1252(input);
 }
 
 }  // namespace fuzz

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto decoded = kvz::decodeCp1252(input);
   FUZZ_CHECK(decoded.has_value() == (input.find_first_of(kUndefinedCp1252) == input.npos));
   if (decoded) {
-    FUZZ_CHECK(kvz::validUtf8(*decoded));
-    FUZZ_CHECK(kvz::countCodePoints(*decoded) == input.size());
+    FUZZ_CHECK(utf8::valid(*decoded));
+    FUZZ_CHECK(utf8::count(*decoded) == input.size());
     auto body = kvz::unframeReply(*decoded);
     if (!fuzz::has(*decoded, "[*ok*]") || fuzz::has(*decoded, "[*error*]")) FUZZ_CHECK(!body);
     if (body) FUZZ_CHECK(!fuzz::has(*body, "[*error*]") && body->size() <= decoded->size());

@@ -6,15 +6,16 @@
 #include "kvz.hpp"
 #include "slides.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace {
-std::string_view firstChars(std::string_view utf8, size_t n) {
+std::string_view firstChars(std::string_view text, size_t n) {
   size_t end = 0;
-  for (size_t chars = 0; end < utf8.size(); ++end) {
-    bool lead = (static_cast<unsigned char>(utf8[end]) & 0xC0) != 0x80;
+  for (size_t chars = 0; end < text.size(); ++end) {
+    bool lead = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
     if (lead && chars++ == n) break;
   }
-  return utf8.substr(0, end);
+  return text.substr(0, end);
 }
 }  // namespace
 
@@ -30,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // among the first five characters (that makes a group line).
   std::set<std::string> entries;
   for (auto line : fuzz::split(text, '\n')) {
-    std::string s = kvz::stripSpace(line);
-    FUZZ_CHECK(kvz::stripSpace(s) == s && fuzz::has(line, s));
-    if (kvz::charCount(s) < 6 || fuzz::has(s, "------") || fuzz::has(firstChars(s, 5), "*")) continue;
+    std::string s(kvz::stripText(line));
+    FUZZ_CHECK(kvz::stripText(s) == s && fuzz::has(line, s));
+    if (utf8::count(s) < 6 || fuzz::has(s, "------") || fuzz::has(firstChars(s, 5), "*")) continue;
     entries.insert(s);
   }
 

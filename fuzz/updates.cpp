@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   auto sent = kvz::stampToSend(text);
-  FUZZ_CHECK(sent.has_value() == (kvz::countCodePoints(text) >= 7));
+  FUZZ_CHECK(sent.has_value() == (utf8::count(text) >= 7));
   if (sent) {
     FUZZ_CHECK(!fuzz::has(*sent, "\n"));
     FUZZ_CHECK(sent->size() == text.size() - std::count(text.begin(), text.end(), '\n'));

@@ -142,6 +142,56 @@ def catalogue_reply(folders=(), files=()):
             + "\ncategoriasfin2:|:\n[*ok*]")
 
 
+# The browser against a canned catalogue script, and the helpers that drive it.
+
+def folder(id, nombre, numero="3"):
+    """A folder record of a catalogue page."""
+    return record(id=id, nombre=nombre, numero=numero)
+
+
+def entry(id, nombre, archivo, likes="5", carpeta="Skins"):
+    """A file record of a catalogue page."""
+    return record(id=id, nombre=nombre, carpeta=carpeta, archivo=archivo, fecha="01-02-2024", ndescargas="1234",
+                  tamano="1536", idcat="3", nlikes=likes)
+
+
+class Catalogue:
+    """The catalogue script: `pages` by category id ("" the home page), `search(term)` the page a
+    search finds. `down` makes every request fail; a vote is answered `vote` (None: the server
+    refuses it)."""
+
+    def __init__(self, pages, search):
+        self.pages, self.search = pages, search
+        self.down = False
+        self.vote = "ok"
+
+    def __call__(self, query):
+        if self.down:
+            return Reply("", status=503)
+        if "like" in query:
+            return Reply("refused") if self.vote is None else Reply(self.vote + "\n[*ok*]")
+        if "buscar" in query:
+            return Reply(self.search(query["buscar"][0]))
+        page = self.pages.get(query.get("categoria", [""])[0])
+        return Reply(page) if page else Reply("[*error*]")
+
+
+def names(screen):
+    """The first field of each row of the page on screen."""
+    return [r[0] for r in screen.listado]
+
+
+def select(screen, name):
+    screen["listaA"].moveToIndex(names(screen).index(name))
+
+
+def press(session, *keys):
+    """Presses the keys in turn; gives the screen on top afterwards."""
+    for key in keys:
+        session.press(key)
+    return session.current_dialog
+
+
 # Entry files and pictures the tests and the sample catalogue build themselves.
 
 def tar_of(files, gz=False):

@@ -111,6 +111,24 @@ def test_file_entry_odd_dates(kvz, fecha, shown):
     assert texts == ["T"] + ([shown] if shown else [])
 
 
+# The texts of the date reader's unit test (format_test.cpp): read as the server writes dates, they
+# show as the interpreter's strptime reads them, or as they came when it refuses them.
+DATE_TEXTS = ["01-02-2024", "1-2-2024", " 1-2-2024", "29-02-2024", "31-12-2023", "01-02-0999", "15-06-2008",
+              "1-01-1970", "29-02-2023", "31-04-2024", "32-01-2024", "00-01-2024", "01-00-2024", "01-13-2024",
+              "01-02-0000", "01-02-20245", "01-02-24", "+1-02-2024", "01-02-2024 ", "1 -02-2024", "01- 2-2024",
+              "001-02-2024", "  1-2-2024", "\t1-2-2024", " 0-2-2024", "01-02", "", "01-02-2024-", "0x-02-2024"]
+
+
+@pytest.mark.parametrize("fecha", DATE_TEXTS)
+def test_dates_read_as_the_interpreters_strptime_reads_them(kvz, fecha):
+    try:
+        shown = [kvz.formateafecha(time.strptime(fecha, "%d-%m-%Y"))]
+    except ValueError:
+        shown = [fecha] if fecha else []
+    texts = [p.args["text"] for p in kvz.IniciaSelListEntryArchivo("T", "a1", fecha=fecha)[1:] if "text" in p.args]
+    assert texts == ["T"] + shown
+
+
 def test_date_in_other_digits_reads_as_the_interpreter_reads_it(kvz):
     label = kvz.formateafecha(time.strptime("01-02-2024", "%d-%m-%Y"))
     entry = kvz.IniciaSelListEntryArchivo("T", "a1", fecha="01-02-\u0662\u0660\u0662\u0664")

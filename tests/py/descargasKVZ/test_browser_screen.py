@@ -7,51 +7,28 @@ import pytest
 import enigma
 import Plugins.Extensions.morvaMenu.boxfacts as boxfacts
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, catalogue_reply as reply, record, skins_at_import
+from support import catalogue_reply as reply, entry, folder, names, record, skins_at_import
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 CATS = "<Categories>"
 
 
-def folder(id, nombre, numero="3"):
-    return record(id=id, nombre=nombre, numero=numero)
-
-
-def entry(id, nombre, archivo, likes="5", carpeta="Skins"):
-    return record(id=id, nombre=nombre, carpeta=carpeta, archivo=archivo, fecha="01-02-2024", ndescargas="1234",
-                  tamano="1536", idcat="3", nlikes=likes)
-
-
-class Catalogue:
-    """Canned pages by category id or search term; `down` makes every request fail."""
-
-    def __init__(self):
-        self.down = False
-        self.pages = {
-            "": reply([folder("7", "Skins"), folder("8", "Picons")],
-                      [entry("101", "Skin A", "skin-a.tar.gz"), entry("102", "Tool", "tool.ipk", likes="0")]),
-            "7": reply([folder("71", "HD"), folder("72", "SD")], [entry("201", "Blue", "blue.tar.gz")]),
-            "71": reply([folder("711", "Deep")], [entry("301", "Dark", "dark.tar.gz")]),
-            "711": reply([folder("7111", "Deeper")]),
-            "7111": reply(files=[entry("401", "Last", "last.tar.gz")]),
-        }
-
-    def __call__(self, query):
-        if self.down:
-            return Reply("", status=503)
-        if "buscar" in query:
-            term = query["buscar"][0]
-            count = int(term[1:]) if term[0] == "n" else 0
-            return Reply(reply(files=[entry(str(500 + i), "Hit %d" % i, "h%d.tar.gz" % i) for i in range(count)]))
-        page = self.pages.get(query.get("categoria", [""])[0])
-        return Reply(page) if page else Reply("[*error*]")
+def search(term):
+    """A search for "n" and a count finds that many entries, any other term none."""
+    count = int(term[1:]) if term[0] == "n" else 0
+    return reply(files=[entry(str(500 + i), "Hit %d" % i, "h%d.tar.gz" % i) for i in range(count)])
 
 
 @pytest.fixture
-def catalogue(server):
-    cat = Catalogue()
-    server.route("datosg.php", cat)
-    return cat
+def catalogue(serve_catalogue):
+    return serve_catalogue({
+        "": reply([folder("7", "Skins"), folder("8", "Picons")],
+                  [entry("101", "Skin A", "skin-a.tar.gz"), entry("102", "Tool", "tool.ipk", likes="0")]),
+        "7": reply([folder("71", "HD"), folder("72", "SD")], [entry("201", "Blue", "blue.tar.gz")]),
+        "71": reply([folder("711", "Deep")], [entry("301", "Dark", "dark.tar.gz")]),
+        "711": reply([folder("7111", "Deeper")]),
+        "7111": reply(files=[entry("401", "Last", "last.tar.gz")]),
+    }, search)
 
 
 @pytest.fixture
@@ -59,10 +36,6 @@ def opened(open_browser, catalogue):
     """`main` run with a session: gives the session and the browser screen on top."""
     boxfacts.calls.clear()
     return open_browser()
-
-
-def names(screen):
-    return [r[0] for r in screen.listado]
 
 
 def test_main_shows_home_page(kvz, server, opened):

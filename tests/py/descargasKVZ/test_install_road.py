@@ -8,7 +8,7 @@ import urllib.parse
 import pytest
 
 import enigma
-from support import Reply, ipk_of, plant_links, pump, tar_of
+from support import Reply, ipk_of, plant_links, pump, select, tar_of
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 UPDATED = PLUGIN + "updated.txt"
@@ -63,10 +63,6 @@ def site(server, kvz, monkeypatch):
 def browser(open_browser, site):
     """Opens the browser on the site's home page; gives (session, screen)."""
     return open_browser
-
-
-def select(screen, archivo):
-    screen["listaA"].moveToIndex([r[0] for r in screen.listado].index(archivo))
 
 
 def drive(screen, until, wall=30.0, wait_processes=True):

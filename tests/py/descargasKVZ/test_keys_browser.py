@@ -5,73 +5,36 @@ import sys
 import pytest
 
 import enigma
-from support import Reply, catalogue_reply as reply, record
+from support import Reply, catalogue_reply as reply, entry, folder, names, press, select
 
 CATS = "<Categories>"
 
 
-def folder(id, nombre, numero="3"):
-    return record(id=id, nombre=nombre, numero=numero)
+def search(term):
+    """A search finds one entry per character of the term, beside the folder Skins."""
+    return reply([folder("7", "Skins")], [entry(str(500 + i), "Hit %d" % i, "h%d.tar" % i) for i in range(len(term))])
 
 
-def entry(id, nombre, archivo, likes="5"):
-    return record(id=id, nombre=nombre, carpeta="Skins", archivo=archivo, fecha="01-02-2024", ndescargas="12",
-                  tamano="1536", idcat="3", nlikes=likes)
-
-
-class Catalogue:
-    """Canned pages by category id; searches find one entry per character of the term; votes
-    answer `vote` (None: the server refuses)."""
-
-    def __init__(self):
-        self.down = False
-        self.vote = "ok"
-        self.pages = {
-            "": reply([folder("7", "Skins")], [entry("101", "Skin A", "skin-a.tar.gz"),
-                                               entry("102", "Tool", "tool.ipk", likes="0")]),
-            "7": reply([folder("71", "HD")], [entry("201", "Blue", "blue.tar.gz")]),
-            "71": reply(files=[entry("301", "Dark", "dark.tar.gz")]),
-        }
-
-    def __call__(self, query):
-        if self.down:
-            return Reply("", status=503)
-        if "like" in query:                               # a vote
-            return Reply("refused") if self.vote is None else Reply(self.vote + "\n[*ok*]")
-        if "buscar" in query:
-            term = query["buscar"][0]
-            return Reply(reply([folder("7", "Skins")], [entry(str(500 + i), "Hit %d" % i, "h%d.tar" % i)
-                                                        for i in range(len(term))]))
-        page = self.pages.get(query.get("categoria", [""])[0])
-        return Reply(page) if page else Reply("[*error*]")
+def pages():
+    """The pages by category id: the home page, Skins and its folder HD."""
+    return {
+        "": reply([folder("7", "Skins")], [entry("101", "Skin A", "skin-a.tar.gz"),
+                                           entry("102", "Tool", "tool.ipk", likes="0")]),
+        "7": reply([folder("71", "HD")], [entry("201", "Blue", "blue.tar.gz")]),
+        "71": reply(files=[entry("301", "Dark", "dark.tar.gz")]),
+    }
 
 
 @pytest.fixture
-def catalogue(server):
-    cat = Catalogue()
-    server.route("datosg.php", cat)
+def catalogue(serve_catalogue, server):
     server.route("updates.php", Reply("", status=503))    # no news unless a test serves them
-    return cat
+    return serve_catalogue(pages(), search)
 
 
 @pytest.fixture
 def browser(open_browser, catalogue):
     """`main` run with a session: the session and the browser screen on top, on its home page."""
     return open_browser()
-
-
-def names(screen):
-    return [r[0] for r in screen.listado]
-
-
-def select(screen, name):
-    screen["listaA"].moveToIndex(names(screen).index(name))
-
-
-def press(session, *keys):
-    for key in keys:
-        session.press(key)
-    return session.current_dialog
 
 
 def catalogue_queries(server):

@@ -103,11 +103,11 @@ def test_vote_failed_records_nothing(kvz, server, catalogue, browser, reply):
     assert press(session, "green").type == box.TYPE_YESNO  # green asks again
 
 
-def test_vote_kept_on_screen_when_file_cannot_be_written(kvz, server):
+def test_vote_kept_on_screen_when_file_cannot_be_written(kvz, serve_catalogue):
     os.mkdir(VOTED)                                        # no file can take its place
     from StartEnigma import Session
-    from test_keys_browser import Catalogue
-    server.route("datosg.php", Catalogue())
+    from test_keys_browser import pages, search
+    serve_catalogue(pages(), search)
     session = Session()
     kvz.main(session)
     screen = session.current_dialog

@@ -6,7 +6,7 @@
 
 namespace {
 
-using kvz::PaginaTitulo;
+using kvz::TitleParts;
 
 const std::string kMarca = "Search of [";
 const std::string kCats = "<Categories>";
@@ -35,7 +35,7 @@ TEST(Voted, MatchesWholeIdsOnly) {
       {"5\n17,", "5", false},     // no "," follows it
       {"5,\n117,", "17", false},  // still whole ids only
   };
-  for (const auto& c : cases) EXPECT_EQ(kvz::estaVotado(c.votados, c.id), c.voted) << c.votados << " / " << c.id;
+  for (const auto& c : cases) EXPECT_EQ(kvz::isVoted(c.votados, c.id), c.voted) << c.votados << " / " << c.id;
 }
 
 struct CrumbCase {
@@ -63,14 +63,14 @@ TEST(Breadcrumb, RulesInOrder) {
       {"7", "", kCats, kCats},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(kvz::nuevoLugar(c.carpeta, c.titulo, c.lugar, kMarca), c.expected) << c.carpeta << " " << c.titulo;
+    EXPECT_EQ(kvz::newBreadcrumb(c.carpeta, c.titulo, c.lugar, kMarca), c.expected) << c.carpeta << " " << c.titulo;
 }
 
 TEST(Breadcrumb, DepthCountsSegments) {
-  EXPECT_EQ(kvz::profundidad(""), 1u);
-  EXPECT_EQ(kvz::profundidad(kCats), 1u);
-  EXPECT_EQ(kvz::profundidad("a/*/b/*/c"), 3u);
-  EXPECT_EQ(kvz::profundidad("a/*/b/*/c/*/d"), 4u);
+  EXPECT_EQ(kvz::depth(""), 1u);
+  EXPECT_EQ(kvz::depth(kCats), 1u);
+  EXPECT_EQ(kvz::depth("a/*/b/*/c"), 3u);
+  EXPECT_EQ(kvz::depth("a/*/b/*/c/*/d"), 4u);
 }
 
 TEST(Breadcrumb, Formatting) {
@@ -85,7 +85,7 @@ std::string same(const std::string& s) { return s; }
 
 TEST(TitleLine, ComposesCountsAndSort) {
   struct Case {
-    PaginaTitulo page;
+    TitleParts page;
     const char* expected;
   };
   const std::string skins = kCats + "/*/Skins", skinsNbsp = skins + "\xc2\xa0";
@@ -103,12 +103,12 @@ TEST(TitleLine, ComposesCountsAndSort) {
       {{false, 0, 0, "", skinsNbsp}, " Categories >> Skins"},
       {{false, 3, 0, "", "\xc2\xa0"}, " 3 Folder(s)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(kvz::lineaTitulo(c.page, same), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(kvz::titleLine(c.page, same), c.expected);
 }
 
 TEST(TitleLine, BreadcrumbShownByTheGivenFormatter) {
   auto marked = [](std::string_view l) { return "[" + std::string(l) + "]"; };
-  EXPECT_EQ(kvz::lineaTitulo({false, 1, 0, "", kCats}, same, marked), " [<Categories>] :: 1 Folder(s)");
+  EXPECT_EQ(kvz::titleLine({false, 1, 0, "", kCats}, same, marked), " [<Categories>] :: 1 Folder(s)");
 }
 
 TEST(TitleLine, TranslatesEachPiece) {
@@ -117,32 +117,32 @@ TEST(TitleLine, TranslatesEachPiece) {
     for (auto& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return u;
   };
-  EXPECT_EQ(kvz::lineaTitulo({false, 1, 2, "descargas", "X"}, upper), " X :: 1 FOLDER(S) :: 2 FILE(S) | BY TOP DOWNLOADS");
+  EXPECT_EQ(kvz::titleLine({false, 1, 2, "descargas", "X"}, upper), " X :: 1 FOLDER(S) :: 2 FILE(S) | BY TOP DOWNLOADS");
 }
 
 TEST(RowTitle, Shortening) {
   const std::string a69(69, 'a'), a70(70, 'a');
-  EXPECT_EQ(kvz::acortaTitulo(a69), a69);
-  EXPECT_EQ(kvz::acortaTitulo(a70), a69 + "...");
+  EXPECT_EQ(kvz::shortTitle(a69), a69);
+  EXPECT_EQ(kvz::shortTitle(a70), a69 + "...");
   // 75 characters: first part, " | ", 5 characters: suffix of 8, first part cut to 61.
   const std::string first(67, 'f');
-  EXPECT_EQ(kvz::acortaTitulo(first + " | 12345"), std::string(61, 'f') + "... | 12345");
-  EXPECT_EQ(kvz::acortaTitulo(first + " | two | three"), std::string(63, 'f') + "... | two");
+  EXPECT_EQ(kvz::shortTitle(first + " | 12345"), std::string(61, 'f') + "... | 12345");
+  EXPECT_EQ(kvz::shortTitle(first + " | two | three"), std::string(63, 'f') + "... | two");
   // A suffix of 80 characters: limit -11 drops the first part's last 11 characters.
   const std::string s77(77, 's');
-  EXPECT_EQ(kvz::acortaTitulo(std::string(15, 'f') + " | " + s77), std::string(4, 'f') + "... | " + s77);
-  EXPECT_EQ(kvz::acortaTitulo("ff | " + s77), "... | " + s77);
-  EXPECT_EQ(kvz::acortaTitulo(std::string(10, 'f') + " | " + std::string(66, 's')), "... | " + std::string(66, 's'));
+  EXPECT_EQ(kvz::shortTitle(std::string(15, 'f') + " | " + s77), std::string(4, 'f') + "... | " + s77);
+  EXPECT_EQ(kvz::shortTitle("ff | " + s77), "... | " + s77);
+  EXPECT_EQ(kvz::shortTitle(std::string(10, 'f') + " | " + std::string(66, 's')), "... | " + std::string(66, 's'));
   // Characters, not bytes: 70 two-byte letters are cut to 69 of them.
   std::string enes;
   for (int i = 0; i < 70; ++i) enes += "\xc3\xb1";
-  EXPECT_EQ(kvz::acortaTitulo(enes), enes.substr(0, 138) + "...");
+  EXPECT_EQ(kvz::shortTitle(enes), enes.substr(0, 138) + "...");
 }
 
 TEST(RowNumbers, BarLength) {
-  EXPECT_EQ(kvz::largoBarra(1), 3);
-  EXPECT_EQ(kvz::largoBarra(50), 50);
-  EXPECT_EQ(kvz::largoBarra(900), 176);
+  EXPECT_EQ(kvz::barLength(1), 3);
+  EXPECT_EQ(kvz::barLength(50), 50);
+  EXPECT_EQ(kvz::barLength(900), 176);
 }
 
 }  // namespace

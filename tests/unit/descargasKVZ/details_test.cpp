@@ -19,7 +19,7 @@ struct Try {
 
 std::optional<std::string> runTries(const std::vector<Try>& script, int& made) {
   made = 0;
-  return pideDetalles([&]() -> std::optional<std::string> {
+  return askDetails([&]() -> std::optional<std::string> {
     const Try& t = script.at(made++);
     if (t.kind == Try::Throw) throw std::runtime_error("request broke");
     if (t.kind == Try::None) return std::nullopt;
@@ -70,8 +70,8 @@ TEST(DetailsRequest, TriesUntilALongEnoughText) {
 }
 
 TEST(DetailsRequest, EntryIdIsEncoded) {
-  EXPECT_EQ(consultaDetalles("kwm7391q", "12"), "usuario=kwm7391q&plugin=12");
-  EXPECT_EQ(consultaDetalles("kwm7391q", "12&like=1 #"), "usuario=kwm7391q&plugin=12%26like%3D1%20%23");
+  EXPECT_EQ(detailsQuery("kwm7391q", "12"), "usuario=kwm7391q&plugin=12");
+  EXPECT_EQ(detailsQuery("kwm7391q", "12&like=1 #"), "usuario=kwm7391q&plugin=12%26like%3D1%20%23");
 }
 
 TEST(PictureName, OnlyPlainNamesInsideTmp) {
@@ -81,44 +81,41 @@ TEST(PictureName, OnlyPlainNamesInsideTmp) {
       {"", ""}, {",", ""}, {".", ""}, {"..", ""}, {".,.", ""}, {"../etc/passwd", ""}, {"x/y.png", ""},
       {std::string("a\0b.png", 7), ""}, {"...", "..."},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(imagenDeRespuesta(c.value), c.name) << c.value;
-    EXPECT_EQ(nombreImagen(c.name), !c.name.empty()) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(replyPicture(c.value), c.name) << c.value;
 }
 
 TEST(PreviewLine, HostileNameStaysOneWordAndChmodOnlyAfterDownload) {
   const std::string name = "a b'c;d$(touch x)`id` #?\xc3\xb1.png";
-  const std::string line = ordenPrevia("http://h/x/", name);
+  const std::string line = previewCommand("http://h/x/", name);
   const std::string wget = "wget [-O] [/tmp/" + name +
                            "] [http://h/x/capturas/a%20b%27c%3Bd%24%28touch%20x%29%60id%60%20%23%3F%C3%B1.png]\n";
   EXPECT_EQ(wordsOf(line, 0), wget + "chmod [755] [/tmp/" + name + "]\n");
   EXPECT_EQ(wordsOf(line, 8), wget);
-  std::string rm = ordenBorraPrevia(rutaPrevia(name));
+  std::string rm = previewRemoval(previewPath(name));
   ASSERT_EQ(rm.rfind("rm ", 0), 0u);
   EXPECT_EQ(wordsOf("printf '[%s]' " + rm.substr(3), 0), "[-f][/tmp/" + name + "]");
 }
 
 TEST(LikesBar, OnePixelPerLikeUpTo300) {
   const std::pair<long long, long long> cases[] = {{-3, 0}, {0, 0}, {1, 1}, {7, 7}, {300, 300}, {450, 300}};
-  for (auto [likes, width] : cases) EXPECT_EQ(anchoLikes(likes), width) << likes;
+  for (auto [likes, width] : cases) EXPECT_EQ(likesWidth(likes), width) << likes;
 }
 
 TEST(DetailsText, LinesWithAndWithoutReply) {
   Translate tr = [](const std::string& s) { return s == "Category" ? std::string("Categoria") : s; };
-  FilaDetalles fila{"1.50 Kb (1536 bytes)", "Thursday, 01/February/2024", "1.234", "skin-a.tar"};
+  DetailsRow fila{"1.50 Kb (1536 bytes)", "Thursday, 01/February/2024", "1.234", "skin-a.tar"};
   const std::string rule(91, '-');
   const std::string rowLines =
       "Size of file: 1.50 Kb (1536 bytes)\nUpload Date: Thursday, 01/February/2024\nNumber of Downloads: 1.234\n"
       "File name: skin-a.tar\n";
 
-  Detalles full{"Skins", "2.1", "es", "7.x", "all", "Line one\nLine two"};
-  EXPECT_EQ(textoDetalles(fila, full, tr), "Categoria: Skins\n" + rowLines +
+  Details full{"Skins", "2.1", "es", "7.x", "all", "Line one\nLine two"};
+  EXPECT_EQ(detailsText(fila, full, tr), "Categoria: Skins\n" + rowLines +
                                                "Version: 2.1\nLanguages: es\nCompatibility veltro: 7.x\nModels: all\n" +
                                                rule + "\nLine one\nLine two");
-  EXPECT_EQ(textoDetalles(fila, Detalles{}, tr), "Categoria: \n" + rowLines +
+  EXPECT_EQ(detailsText(fila, Details{}, tr), "Categoria: \n" + rowLines +
                                                      "Languages: \nCompatibility veltro: \nModels: \n" + rule + "\n");
-  EXPECT_EQ(textoDetalles(fila, std::nullopt, tr),
+  EXPECT_EQ(detailsText(fila, std::nullopt, tr),
             rowLines + rule + "\nURL Request error. Check internet conection.\n"
                               "It is also possible that the download server is down, or that we are performing "
                               "maintenance tasks.");

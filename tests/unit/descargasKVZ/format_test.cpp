@@ -97,20 +97,7 @@ TEST(Nunmes, MonthNumbers) {
 }
 
 namespace {
-std::tm date(int y, int m, int d, int hh = 0, int mm = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = m - 1;
-  t.tm_mday = d;
-  t.tm_hour = hh;
-  t.tm_min = mm;
-  t.tm_isdst = -1;
-  std::tm copy = t;
-  timegm(&copy);  // fills the weekday and day of the year
-  t.tm_wday = copy.tm_wday;
-  t.tm_yday = copy.tm_yday;
-  return t;
-}
+std::tm date(int y, int m, int d, int hh = 0, int mm = 0) { return brokenDownTime(y, m, d, hh, mm); }
 std::string same(const std::string& s) { return s; }
 }  // namespace
 
@@ -158,8 +145,9 @@ TEST(Formateafecha, RefusesOutOfRangeDates) {
   EXPECT_EQ(formateafecha(bad, date(2024, 3, 5), "/", true, false, same), std::nullopt);
 }
 
-// The cases as the interpreter's strptime with "%d-%m-%Y" reads them.
-TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
+// The texts as the interpreter's strptime reads them with "%d-%m-%Y". The same texts stand in
+// test_browser_rows.py, where the list shows each as the interpreter's own strptime reads it.
+TEST(ReadDate, ReadsTheServersDatesAsStrptimeDoes) {
   struct Case { const char* text; int y, m, d, wday, yday; };
   const Case read[] = {
       {"01-02-2024", 2024, 2, 1, 4, 31}, {"1-2-2024", 2024, 2, 1, 4, 31}, {" 1-2-2024", 2024, 2, 1, 4, 31},
@@ -167,7 +155,7 @@ TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
       {"15-06-2008", 2008, 6, 15, 0, 166}, {"1-01-1970", 1970, 1, 1, 4, 0},
   };
   for (const auto& c : read) {
-    auto got = leeFecha(c.text);
+    auto got = readDate(c.text);
     ASSERT_TRUE(got) << '"' << c.text << '"';
     EXPECT_EQ(got->tm_year + 1900, c.y) << c.text;
     EXPECT_EQ(got->tm_mon + 1, c.m) << c.text;
@@ -181,5 +169,5 @@ TEST(LeeFecha, ReadsTheServersDatesAsStrptimeDoes) {
       "01-02-20245", "01-02-24", "+1-02-2024", "01-02-2024 ", "1 -02-2024", "01- 2-2024", "001-02-2024",
       "  1-2-2024", "\t1-2-2024", " 0-2-2024", "01-02", "", "01-02-2024-", "0x-02-2024",
   };
-  for (const char* text : refused) EXPECT_FALSE(leeFecha(text)) << '"' << text << '"';
+  for (const char* text : refused) EXPECT_FALSE(readDate(text)) << '"' << text << '"';
 }

@@ -94,12 +94,12 @@ class FakeIo : public InstallIo {
 
 // One installation as the screen starts it: keys locked, first step, empty log.
 struct Machine {
-  Estado e;
-  Entrada en;
+  State e;
+  Entry en;
   FakeIo io;
 
   Machine(std::string archivo, std::string catego = "3", std::string picon = "") {
-    e.paso = Paso::AnnounceDownload;
+    e.paso = Step::AnnounceDownload;
     e.bloqueado = true;
     en.url = "http://h/base/";
     en.archivoipk = archivo;
@@ -108,7 +108,7 @@ struct Machine {
     en.lugar = " :: Home";
     en.picon = picon;
     en.tamano = 2048;
-    en.textoTamano = "2048 B";
+    en.sizeText = "2048 B";
     io.selected = archivo;
   }
   std::string local() const { return "/tmp/" + en.archivoipk; }
@@ -169,14 +169,14 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   const std::string local = m.local();
 
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::StartDownload);
+  EXPECT_EQ(m.e.paso, Step::StartDownload);
   EXPECT_EQ(m.io.shown, "\n\nDownloading [" + std::string(c.plain) + "] - 2048 B ...");
   EXPECT_EQ(m.io.titleLine, "Installing Entry |  :: Home");
   EXPECT_EQ(m.io.helpLine, "Please wait...");
 
   m.io.clock = 5000;
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::WatchDownload);
+  EXPECT_EQ(m.e.paso, Step::WatchDownload);
   EXPECT_EQ(m.io.ran(), (std::vector<std::string>{
                             "shell rm -f " + shellQuote(local),
                             "start wget -T 10 -O " + shellQuote(local) + " " +
@@ -193,22 +193,22 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   m.end(0);
   EXPECT_EQ(m.e.pinfoCmd, "*saving\n   \nProcess finished");
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::CheckDownload);
+  EXPECT_EQ(m.e.paso, Step::CheckDownload);
   EXPECT_EQ(m.io.shown, m.e.pinfo + "\n   -> 2048 B of 2048 B (100%)");
 
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::AnnounceInstall);
+  EXPECT_EQ(m.e.paso, Step::AnnounceInstall);
   EXPECT_EQ(m.io.ran(), std::vector<std::string>{"pipeline chmod 755 " + shellQuote(local)});
   EXPECT_EQ(m.io.reports, 1);
 
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::StartInstall);
+  EXPECT_EQ(m.e.paso, Step::StartInstall);
   EXPECT_TRUE(m.io.shown.ends_with(" ...[COMPLETED]\n\nInstalling...>>>\n" + kLong + "\n"));
 
   m.io.files.insert(c.post);  // left by an earlier entry: it must not run for this one
   m.io.clock = 6000;
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::WatchInstall);
+  EXPECT_EQ(m.e.paso, Step::WatchInstall);
   std::vector<std::string> started;
   if (c.spinner) started.push_back("shell rm -f '/usr/share/enigma2/skin_default/spinner/'wait*");
   started.push_back("shell rm -f " + shellQuote(c.post));
@@ -221,15 +221,15 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   m.io.outputs["sh " + shellQuote(c.post)] = "done";
   m.output("unpacked\n");
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::WatchInstall);
+  EXPECT_EQ(m.e.paso, Step::WatchInstall);
   m.end(0);
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::CloseOutput);
+  EXPECT_EQ(m.e.paso, Step::CloseOutput);
   ASSERT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::Finish);
+  EXPECT_EQ(m.e.paso, Step::Finish);
 
   EXPECT_FALSE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::Idle);
+  EXPECT_EQ(m.e.paso, Step::Idle);
   EXPECT_FALSE(m.e.bloqueado);
   const std::string script = shellQuote(c.post);
   EXPECT_EQ(m.io.ran(), (std::vector<std::string>{"shell chmod 755 " + script, "pipeline sh " + script,
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The download's failure: the block in the log, the error box, the keys unlocked, nothing
 // recorded and the download gone.
-void expectDownloadFailure(Machine& m, Paso stays, const std::string& shown) {
+void expectDownloadFailure(Machine& m, Step stays, const std::string& shown) {
   EXPECT_EQ(m.e.paso, stays);
   EXPECT_FALSE(m.e.bloqueado);
   EXPECT_TRUE(m.io.shown.ends_with(failureBlock(shown))) << m.io.shown;
@@ -287,12 +287,12 @@ TEST(Failures, DownloadThatFailsShowsItsOutputAndStops) {
   m.output("404 Not Found\n");
   m.io.files.insert(m.local());  // a partial file
   m.end(8);
-  EXPECT_EQ(m.e.paso, Paso::CheckDownload);
+  EXPECT_EQ(m.e.paso, Step::CheckDownload);
   EXPECT_TRUE(m.e.terminado);
   EXPECT_EQ(m.io.ran(), std::vector<std::string>{"shell rm -f '/tmp/tool.ipk'"});
   EXPECT_TRUE(m.e.pinfo.ends_with(" ...\n*404 Not Found\n   "));
   EXPECT_FALSE(m.tick());
-  expectDownloadFailure(m, Paso::CheckDownload, "tool.ipk");
+  expectDownloadFailure(m, Step::CheckDownload, "tool.ipk");
   EXPECT_EQ(m.io.reports, 0);
 }
 
@@ -301,10 +301,10 @@ TEST(Failures, DownloadThatCannotStartFailsAtOnce) {
   m.io.startable = false;
   m.tick();
   EXPECT_TRUE(m.tick());
-  EXPECT_EQ(m.e.paso, Paso::CheckDownload);
+  EXPECT_EQ(m.e.paso, Step::CheckDownload);
   EXPECT_TRUE(m.e.terminado);
   EXPECT_FALSE(m.tick());
-  expectDownloadFailure(m, Paso::CheckDownload, "tool.ipk");
+  expectDownloadFailure(m, Step::CheckDownload, "tool.ipk");
   EXPECT_EQ(m.io.reports, 0);
 }
 
@@ -316,7 +316,7 @@ TEST(Failures, FileGoneBeforeTheInstallStopsThere) {
   m.io.files.clear();
   m.io.ran();
   EXPECT_FALSE(m.tick());
-  expectDownloadFailure(m, Paso::StartInstall, "skin");
+  expectDownloadFailure(m, Step::StartInstall, "skin");
   EXPECT_EQ(m.io.ran(), std::vector<std::string>{"shell rm -f '/tmp/skin.tar'"});  // nothing started
 }
 
@@ -327,14 +327,14 @@ TEST(Failures, NameThatIsNotOneFileRunsNothing) {
     m.tick();
     EXPECT_FALSE(m.tick()) << name;
     EXPECT_EQ(m.io.ran(), std::vector<std::string>{}) << name;
-    EXPECT_EQ(m.e.paso, Paso::CheckDownload);
+    EXPECT_EQ(m.e.paso, Step::CheckDownload);
     EXPECT_FALSE(m.e.bloqueado);
     EXPECT_TRUE(m.io.shown.ends_with(failureBlock(name))) << name;
     EXPECT_TRUE(m.io.files.count("/tmp/a/b.tar"));
   }
   // nor does the end of a command delete through such a name
   Machine m("../x");
-  m.e.paso = Paso::WatchDownload;
+  m.e.paso = Step::WatchDownload;
   m.end(1);
   EXPECT_EQ(m.io.ran(), std::vector<std::string>{});
 }
@@ -342,7 +342,7 @@ TEST(Failures, NameThatIsNotOneFileRunsNothing) {
 // An install that fails, cannot start or runs out of time ends with the warning.
 void expectWarning(Machine& m, const std::string& reloaded = "") {
   const std::string warning = "Process finished" + reloaded + "\nWARNING: Some ERRORS are detected.";
-  EXPECT_EQ(m.e.paso, Paso::Idle);
+  EXPECT_EQ(m.e.paso, Step::Idle);
   EXPECT_FALSE(m.e.bloqueado);
   EXPECT_EQ(m.io.helpLine, warning + kNote);
   EXPECT_EQ(m.io.boxes, std::vector<std::string>{"info 40 [veltro Installation] " + warning +
@@ -372,7 +372,7 @@ TEST(Failures, InstallThatCannotStartIsAWarning) {
   m.io.startable = false;
   EXPECT_TRUE(m.tick());
   EXPECT_TRUE(m.e.terminado);
-  EXPECT_EQ(m.e.paso, Paso::WatchInstall);
+  EXPECT_EQ(m.e.paso, Step::WatchInstall);
   m.tick();
   m.tick();
   m.tick();
@@ -405,7 +405,7 @@ TEST(Failures, ReloadThatFailsMarksEitherResult) {
 
 struct TimeoutCase {
   const char* label;
-  Paso watching;
+  Step watching;
   long long limit;  // seconds
   bool ended;       // the command had ended, but the tick comes after the limit
 };
@@ -437,15 +437,15 @@ TEST_P(TimeOut, OnlyPastTheLimitAndAlwaysAFailure) {
   EXPECT_TRUE(m.tick());
   EXPECT_EQ(m.io.shown, "view" + kTimeout);
   EXPECT_TRUE(m.e.terminado);
-  if (c.watching == Paso::WatchDownload) {
-    EXPECT_EQ(m.e.paso, Paso::CheckDownload);
+  if (c.watching == Step::WatchDownload) {
+    EXPECT_EQ(m.e.paso, Step::CheckDownload);
     EXPECT_EQ(m.e.pinfo, "log\n*out");
     EXPECT_EQ(m.io.ran(), std::vector<std::string>{"shell rm -f '/tmp/slow.ipk'"});
     EXPECT_FALSE(m.tick());
     EXPECT_TRUE(m.io.shown.ends_with(failureBlock("slow.ipk")));
     EXPECT_EQ(m.io.shown.find("TIMEOUT"), std::string::npos);
   } else {
-    EXPECT_EQ(m.e.paso, Paso::CloseOutput);
+    EXPECT_EQ(m.e.paso, Step::CloseOutput);
     EXPECT_EQ(m.e.pinfoCmd, "*out\nProcess finished with some ERRORS");
     EXPECT_EQ(m.io.ran(), std::vector<std::string>{});
     m.tick();
@@ -457,17 +457,17 @@ TEST_P(TimeOut, OnlyPastTheLimitAndAlwaysAFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, TimeOut,
-                         testing::Values(TimeoutCase{"download", Paso::WatchDownload, 1200, false},
-                                         TimeoutCase{"download_noticed_late", Paso::WatchDownload, 1200, true},
-                                         TimeoutCase{"install", Paso::WatchInstall, 480, false},
-                                         TimeoutCase{"install_noticed_late", Paso::WatchInstall, 480, true}),
+                         testing::Values(TimeoutCase{"download", Step::WatchDownload, 1200, false},
+                                         TimeoutCase{"download_noticed_late", Step::WatchDownload, 1200, true},
+                                         TimeoutCase{"install", Step::WatchInstall, 480, false},
+                                         TimeoutCase{"install_noticed_late", Step::WatchInstall, 480, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The wall clock set while a command runs, as on a receiver that takes its time from the
 // broadcast after start-up: only elapsed time counts.
 struct ClockJumpCase {
   const char* label;
-  Paso watching;
+  Step watching;
   long long jump;     // seconds the wall clock is set by
   long long elapsed;  // seconds passed since the start
   bool late;
@@ -481,7 +481,7 @@ TEST_P(ClockJump, TimeOutsMeasureElapsedTime) {
   const ClockJumpCase& c = GetParam();
   const long long years24 = 24LL * 365 * 86400;
   Machine m("slow.ipk");
-  m.e.paso = c.watching == Paso::WatchDownload ? Paso::StartDownload : Paso::StartInstall;
+  m.e.paso = c.watching == Step::WatchDownload ? Step::StartDownload : Step::StartInstall;
   m.io.files.insert(m.local());
   m.io.clock = 7000;
   m.io.wallShift = -years24;  // started with the clock of a receiver fresh from start-up
@@ -497,20 +497,20 @@ TEST_P(ClockJump, TimeOutsMeasureElapsedTime) {
   EXPECT_EQ(m.io.shown, c.late ? "view" + kTimeout : std::string("view"));
   EXPECT_EQ(m.e.terminado, c.late);
   EXPECT_EQ(m.e.paso, !c.late ? c.watching
-                      : c.watching == Paso::WatchDownload ? Paso::CheckDownload
-                                                          : Paso::CloseOutput);
-  if (c.watching == Paso::WatchDownload) {
+                      : c.watching == Step::WatchDownload ? Step::CheckDownload
+                                                          : Step::CloseOutput);
+  if (c.watching == Step::WatchDownload) {
     EXPECT_EQ(m.io.files.count(m.local()), c.late ? 0u : 1u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Wall, ClockJump,
-    testing::Values(ClockJumpCase{"download_clock_forward", Paso::WatchDownload, 24LL * 365 * 86400, 1, false},
-                    ClockJumpCase{"install_clock_forward", Paso::WatchInstall, 24LL * 365 * 86400, 0, false},
-                    ClockJumpCase{"download_clock_back_then_stalled", Paso::WatchDownload, -3600, 1201, true},
-                    ClockJumpCase{"download_clock_back_at_the_limit", Paso::WatchDownload, -3600, 1200, false},
-                    ClockJumpCase{"install_clock_back_then_stalled", Paso::WatchInstall, -3600, 481, true}),
+    testing::Values(ClockJumpCase{"download_clock_forward", Step::WatchDownload, 24LL * 365 * 86400, 1, false},
+                    ClockJumpCase{"install_clock_forward", Step::WatchInstall, 24LL * 365 * 86400, 0, false},
+                    ClockJumpCase{"download_clock_back_then_stalled", Step::WatchDownload, -3600, 1201, true},
+                    ClockJumpCase{"download_clock_back_at_the_limit", Step::WatchDownload, -3600, 1200, false},
+                    ClockJumpCase{"install_clock_back_then_stalled", Step::WatchInstall, -3600, 481, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the ticks between ----
@@ -530,7 +530,7 @@ TEST(DownloadProgress, ShownOnlyWithAFileAndASize) {
   };
   for (const auto& c : cases) {
     Machine m("a.ipk");
-    m.e.paso = Paso::WatchDownload;
+    m.e.paso = Step::WatchDownload;
     m.e.pinfo = "log";
     m.e.t1 = 1000;
     m.io.shown = "view";
@@ -539,14 +539,14 @@ TEST(DownloadProgress, ShownOnlyWithAFileAndASize) {
     if (c.bytes) m.io.sizes[m.local()] = *c.bytes;
     EXPECT_TRUE(m.tick());
     EXPECT_EQ(m.io.shown, c.line.empty() ? "view" : "log" + c.line) << c.total;
-    EXPECT_EQ(m.e.paso, Paso::WatchDownload);
+    EXPECT_EQ(m.e.paso, Step::WatchDownload);
   }
 }
 
 TEST(Steps, AnyOtherValueRunsNothingAndArmsNothing) {
   for (int value : {0, 6, 22, -1}) {
     Machine m("a.ipk");
-    m.e.paso = static_cast<Paso>(value);
+    m.e.paso = static_cast<Step>(value);
     EXPECT_FALSE(m.tick()) << value;
     EXPECT_EQ(static_cast<int>(m.e.paso), value);
     EXPECT_EQ(m.io.ran(), std::vector<std::string>{});
@@ -572,7 +572,7 @@ TEST(PiconTargets, FoundConfiguredLastAndStaging) {
       {"", "/tmp/picon/", "/media/cf/", {data, "/media/cf/picon/", "/media/usb/picon/", "/tmp/picon/", "/tmp/picon/"}},
       {"", "", "", {data, "/media/cf/picon/", "/media/usb/picon/", "/tmp/picon/"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(carpetasPicon(c.found, data, c.configured, c.last), c.offered) << c.configured;
+  for (const auto& c : cases) EXPECT_EQ(piconFolders(c.found, data, c.configured, c.last), c.offered) << c.configured;
 }
 
 TEST(PiconTargets, FolderReadiedBeforeTheStart) {
@@ -583,12 +583,12 @@ TEST(PiconTargets, FolderReadiedBeforeTheStart) {
       return answer;
     };
   };
-  EXPECT_EQ(preparaCarpetaPicon("/tmp/picon/", exists(true)),
+  EXPECT_EQ(piconFolderCommands("/tmp/picon/", exists(true)),
             (std::vector<std::string>{"rm -f /tmp/picon/*", "mkdir /tmp/picon"}));
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(preparaCarpetaPicon("/media/my picons/", exists(false)),
+  EXPECT_EQ(piconFolderCommands("/media/my picons/", exists(false)),
             std::vector<std::string>{"mkdir '/media/my picons/'"});
-  EXPECT_EQ(preparaCarpetaPicon("/media/hdd/picon/", exists(true)), std::vector<std::string>{});
+  EXPECT_EQ(piconFolderCommands("/media/hdd/picon/", exists(true)), std::vector<std::string>{});
   EXPECT_EQ(asked, (std::vector<std::string>{"/media/my picons/", "/media/hdd/picon/"}));
 }
 

@@ -8,13 +8,6 @@
 
 using namespace kvz;
 
-TEST(NombreSeguro, OnlyOnePlainFileName) {
-  for (const char* good : {"a.ipk", "x y;$(rm).tar", "..a", "a..", "it's| z.kvz"}) EXPECT_TRUE(nombreSeguro(good)) << good;
-  for (std::string bad : {std::string(""), std::string("."), std::string(".."), std::string("../x.ipk"),
-                          std::string("a/b.tar"), std::string("/etc"), std::string("a\0b.ipk", 7)})
-    EXPECT_FALSE(nombreSeguro(bad)) << bad;
-}
-
 struct CommandCase {
   const char* name;
   const char* catego;
@@ -23,7 +16,7 @@ struct CommandCase {
   const char* rutapost;
 };
 
-TEST(Ordenes, ArchiveOrPackageAndTarget) {
+TEST(CommandsFor, ArchiveOrPackageAndTarget) {
   const CommandCase cases[] = {
       {"tool.ipk", "3", "", "opkg install --force-overwrite '/tmp/tool.ipk'", "/tmp/post_install_veltro.sh"},
       {"skin.tar", "3", "", "tar -xvf '/tmp/skin.tar' -C '/'", "/tmp/post_install_veltro.sh"},
@@ -39,63 +32,63 @@ TEST(Ordenes, ArchiveOrPackageAndTarget) {
       {"a.tar.gz", "3", "", "opkg install --force-overwrite '/tmp/a.tar.gz'", "/tmp/post_install_veltro.sh"},
   };
   for (const auto& c : cases) {
-    Orden o = ordenes("http://h/base/", c.name, c.catego, c.picon);
-    EXPECT_EQ(o.instalar, c.instalar) << c.name;
+    Commands o = commandsFor("http://h/base/", c.name, c.catego, c.picon);
+    EXPECT_EQ(o.install, c.instalar) << c.name;
     EXPECT_EQ(o.rutapost, c.rutapost) << c.name;
     EXPECT_EQ(o.local, std::string("/tmp/") + c.name);
   }
 }
 
-TEST(Ordenes, HostileNameStaysOneWordAndOneAddress) {
+TEST(CommandsFor, HostileNameStaysOneWordAndOneAddress) {
   const std::string name = "a b'\"; rm -rf x| $(id) `id`.ipk";
-  Orden o = ordenes("http://h/base/", name, "3", "");
-  EXPECT_EQ(o.descarga, "wget -T 10 -O " + shellQuote("/tmp/" + name) + " " +
+  Commands o = commandsFor("http://h/base/", name, "3", "");
+  EXPECT_EQ(o.download, "wget -T 10 -O " + shellQuote("/tmp/" + name) + " " +
                             shellQuote("http://h/base/descargas/a%20b%27%22%3B%20rm%20-rf%20x%7C%20%24%28id%29%20%60id%60.ipk"));
   // the pipeline runner splits the removal into exactly its two words
-  EXPECT_EQ(splitStages(o.borrar).size(), 1u);
-  auto words = splitWords(o.borrar);
+  EXPECT_EQ(splitStages(o.remove).size(), 1u);
+  auto words = splitWords(o.remove);
   ASSERT_TRUE(words);
   EXPECT_EQ(*words, (std::vector<std::string>{"rm", "-f", "/tmp/" + name}));
-  EXPECT_EQ(o.lineaLog, "opkg install --force-overwrite " + shellQuote("/tmp/a b'\"; rm -rf x| $(id) `id`") + "\n");
+  EXPECT_EQ(o.logLine, "opkg install --force-overwrite " + shellQuote("/tmp/a b'\"; rm -rf x| $(id) `id`") + "\n");
 }
 
 TEST(Marks, ProgressAndWaitTurnThroughTheirStages) {
   const std::string P = "Installing...", W = "...\n   Wait";
   std::string v = "x\n" + P + ">>>\n***";
   std::vector<std::string> seen;
-  for (int i = 0; i < 4; ++i) seen.push_back((v = giraProgreso(v, P)).substr(2, P.size() + 3));
+  for (int i = 0; i < 4; ++i) seen.push_back((v = turnProgress(v, P)).substr(2, P.size() + 3));
   EXPECT_EQ(seen, (std::vector<std::string>{P + ">\n*", P + ">>\n", P + ">>>", P + ">\n*"}));
   std::string w = "out" + W + "...\n";
   std::vector<std::string> waits;
-  for (int i = 0; i < 4; ++i) waits.push_back((w = giraEspera(w, W)).substr(3));
+  for (int i = 0; i < 4; ++i) waits.push_back((w = turnWait(w, W)).substr(3));
   EXPECT_EQ(waits, (std::vector<std::string>{W + "\n", W + ".\n", W + "..\n", W + "...\n"}));
-  EXPECT_EQ(giraProgreso("none", P), "none");
+  EXPECT_EQ(turnProgress("none", P), "none");
   for (const char* tail : {"...\n", "..\n", ".\n", "\n"})
-    EXPECT_EQ(cierraMarcas(P + ">>\nout" + W + tail + "end", P, "[OK]", W), P + "[OK]\nout" + kSkipMark + "end") << tail;
+    EXPECT_EQ(closeMarks(P + ">>\nout" + W + tail + "end", P, "[OK]", W), P + "[OK]\nout" + kSkipMark + "end") << tail;
 }
 
 TEST(Chunks, IndentAndMask) {
-  EXPECT_EQ(indenta("a\nb\n"), "a\n   b\n   ");
-  EXPECT_EQ(enmascara("sh /tmp/post_install_veltro.sh ok"), "sh /---------------------- ok");
+  EXPECT_EQ(indent("a\nb\n"), "a\n   b\n   ");
+  EXPECT_EQ(maskScript("sh /tmp/post_install_veltro.sh ok"), "sh /---------------------- ok");
 }
 
-TEST(Ultimos, CountsCharactersNotBytes) {
-  EXPECT_EQ(ultimos("abc\xC3\xB1\xC3\xB1", 3), "c\xC3\xB1\xC3\xB1");
-  EXPECT_EQ(ultimos("ab", 400), "ab");
-  EXPECT_EQ(ultimos("", 5), "");
+TEST(LastCharacters, CountsCharactersNotBytes) {
+  EXPECT_EQ(lastCharacters("abc\xC3\xB1\xC3\xB1", 3), "c\xC3\xB1\xC3\xB1");
+  EXPECT_EQ(lastCharacters("ab", 400), "ab");
+  EXPECT_EQ(lastCharacters("", 5), "");
 }
 
-TEST(Resultado, WarningWhenTheViewHoldsErrors) {
+TEST(Outcome, WarningWhenTheViewHoldsErrors) {
   Translate tr = [](const std::string& s) { return s; };
-  Resultado ok = resultado("...\nProcess finished\n", true, tr);
+  Outcome ok = outcome("...\nProcess finished\n", true, tr);
   EXPECT_EQ(ok.timeout, 10);
-  EXPECT_EQ(ok.caja, "Installation Completed\nPlugins and Extensions list has been reloaded, but you may need restart GUI!");
-  EXPECT_EQ(ok.ayuda, ok.caja);
-  Resultado bad = resultado("x Process finished with some ERRORS", false, tr);
+  EXPECT_EQ(ok.box, "Installation Completed\nPlugins and Extensions list has been reloaded, but you may need restart GUI!");
+  EXPECT_EQ(ok.help, ok.box);
+  Outcome bad = outcome("x Process finished with some ERRORS", false, tr);
   EXPECT_EQ(bad.timeout, 40);
   const std::string note = "\nInstallation log created in: /tmp/dwn_install_veltro.log";
-  EXPECT_EQ(bad.ayuda, "Process finished!!\nWARNING: Some ERRORS are detected." + note);
-  EXPECT_EQ(bad.caja, "Process finished!!\nWARNING: Some ERRORS are detected. Check the installation log for more information." + note);
+  EXPECT_EQ(bad.help, "Process finished!!\nWARNING: Some ERRORS are detected." + note);
+  EXPECT_EQ(bad.box, "Process finished!!\nWARNING: Some ERRORS are detected. Check the installation log for more information." + note);
 }
 
 struct DecodeCase {
@@ -128,7 +121,7 @@ TEST(DecodeUtf8, SplitCharactersJoinAndBadBytesAreReplaced) {
   EXPECT_EQ(pending, "\xC3");
 }
 
-TEST(Vencido, StrictlyPastTheLimit) {
-  EXPECT_FALSE(vencido(1000, 1200, 2200));
-  EXPECT_TRUE(vencido(1000, 1200, 2201));
+TEST(IsOverdue, StrictlyPastTheLimit) {
+  EXPECT_FALSE(isOverdue(1000, 1200, 2200));
+  EXPECT_TRUE(isOverdue(1000, 1200, 2201));
 }

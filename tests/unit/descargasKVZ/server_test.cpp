@@ -36,71 +36,13 @@ TEST(WholeNumber, ItsFormOfAnySize) {
   EXPECT_TRUE(isWholeNumber(std::string(4301, '9')));
 }
 
-TEST(CatalogueQuery, PartsInOrderAndEncoded) {
-  CatalogueAsk ask{"kwm", "VERSION NA", CatalogueAsk::Target::Home, "", "en", "", "Box 1", "100"};
-  EXPECT_EQ(catalogueQuery(ask), "usuario=kwm&version=VERSION%20NA&idioma=en&modelo=Box%201&stamp=100");
-
-  ask.target = CatalogueAsk::Target::Category;
-  ask.carpeta = "12";
-  ask.ordenar = "likes";
-  ask.lenguaje = "es";
-  EXPECT_EQ(catalogueQuery(ask), "usuario=kwm&version=VERSION%20NA&categoria=12&ordenar=likes&modelo=Box%201&stamp=100");
-
-  ask.target = CatalogueAsk::Target::Search;
-  ask.carpeta = "a&b=c ñ";
-  ask.lenguaje = "en";
-  EXPECT_EQ(catalogueQuery(ask),
-            "usuario=kwm&version=VERSION%20NA&buscar=a%26b%3Dc%20%C3%B1&idioma=en&ordenar=likes&modelo=Box%201&stamp=100");
-}
-
-TEST(ParseCatalogue, ReadsBothSectionsLineByLine) {
-  const std::string reply =
-      "head .id:|:ignored:|:\n"
-      ".categorias:|:\n"
-      ".id:|:3:|:.nombre:|:Skins:|:.numero:|:12:|:\n"
-      "short\n"                                       // 5 characters: no record
-      "\xc3\xa9\xc3\xa9\xc3\xa9\n"                    // 3 characters in 6 bytes: no record
-      "\xe2\x82\xac\xe2\x82\xac\n"                    // 2 characters in 6 bytes: no record
-      "xxxxxx\n"                                      // 6 characters: a record without fields
-      ":|:.categoriasfin:|:\n"
-      ".nombre:|:Pic:|:.id:|:9:|:.carpeta:|:Picons:|:.archivo:|:p.tar:|:.fecha:|:01-02-2023:|:"
-      ".ndescargas:|:5:|:.tamano:|: 42 :|:.idcat:|:15:|:.nlikes:|:3_0:|:\r\n"
-      ".id:|:10:|:.tamano:|:12.5:|:\n"
-      "\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\xc3\xb1\n"    // 5 characters in 10 bytes: no record
-      ".id:|:11:|:.tamano:|:9223372036854775808:|:\n"
-      "categoriasfin2:|: trailing .id:|:99:|:";
-  auto parsed = parseCatalogue(reply);
-  ASSERT_EQ(parsed.folders.size(), 2u);
-  EXPECT_EQ(parsed.folders[0].id, "3");
-  EXPECT_EQ(parsed.folders[0].nombre, "Skins");
-  EXPECT_EQ(parsed.folders[0].numero, "12");
-  EXPECT_EQ(parsed.folders[1].nombre, "");
-  ASSERT_EQ(parsed.files.size(), 3u);
-  const auto& f = parsed.files[0];
-  EXPECT_EQ(f.archivo, "p.tar");
-  EXPECT_EQ(f.idcat, "15");
-  EXPECT_EQ(f.fecha, "01-02-2023");
-  EXPECT_EQ(f.nlikes, "3_0");
-  EXPECT_EQ(f.ndescargas, "5");
-  EXPECT_EQ(f.size(), 42);
-  EXPECT_EQ(f.title(true), "Pic | Picons");
-  EXPECT_EQ(f.title(false), "Pic");
-  EXPECT_EQ(parsed.files[1].size(), 0);
-  EXPECT_EQ(parsed.files[1].nlikes, "");
-  EXPECT_EQ(parsed.files[2].size(), 0);  // too large to hold
-
-  auto empty = parseCatalogue("nothing here");
-  EXPECT_TRUE(empty.folders.empty());
-  EXPECT_TRUE(empty.files.empty());
-}
-
 TEST(UpdatesQuery, FlagsAndStoredStamp) {
   UpdatesAsk ask{"kwm", "4.2", "en", true, true, std::string("01-02-2023 10:00:00"), "m 1", "7"};
   EXPECT_EQ(updatesQuery(ask),
             "usuario=kwm&version=4.2&idioma=en&titulos=1&simple=1&fecha=01-02-2023%2010%3A00%3A00&modelo=m%201&stamp=7");
   ask.simple = false;  // no simple flag and no stamp
-  ask.titulos = false;
-  ask.lenguaje = "es";
+  ask.titles = false;
+  ask.language = "es";
   EXPECT_EQ(updatesQuery(ask), "usuario=kwm&version=4.2&modelo=m%201&stamp=7");
 }
 
@@ -145,13 +87,6 @@ TEST(ParseModelInfo, FallbacksPerField) {
     EXPECT_EQ(code, c.code) << c.text;
     EXPECT_EQ(name, c.name) << c.text;
   }
-}
-
-TEST(ValidUtf8, StrictDecoding) {
-  for (const char* good : {"", "abc", "caf\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"})
-    EXPECT_TRUE(validUtf8(good)) << good;
-  for (const char* bad : {"\xff", "\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"})
-    EXPECT_FALSE(validUtf8(bad)) << bad;
 }
 
 // The skin-list refresh against a scripted shell and file system.

@@ -27,7 +27,9 @@ TEST(ParseStamp, LeapDayByTheGregorianRule) {
     bool leap = std::string(year) == "2000";
     EXPECT_EQ(*mar1 - *feb28, leap ? 2 * 86400 : 86400) << year;
     EXPECT_EQ(feb29.has_value(), leap) << year;
-    if (leap) { EXPECT_EQ(*feb29 + 86400, *mar1); }
+    if (leap) {
+      EXPECT_EQ(*feb29 + 86400, *mar1);
+    }
   }
 }
 

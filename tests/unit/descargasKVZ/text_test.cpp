@@ -70,4 +70,6 @@ TEST(StripText, AsTheHostStrips) {
   EXPECT_EQ(kvz::stripText("\xe2\x80\x8b" "x"), "\xe2\x80\x8b" "x");  // a zero-width space is no white space
   EXPECT_EQ(kvz::stripText("\xc3\xb1"), "\xc3\xb1");
   EXPECT_EQ(kvz::stripText("\xc2\xa0\xc2\xa0"), "");
+  EXPECT_EQ(kvz::stripText("\xC2\xA0 a b \xE3\x80\x80\t"), "a b");
+  EXPECT_EQ(kvz::stripText(" \n "), "");
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "probes.hpp"
+#include "utf8.hpp"
 #include "util.hpp"
 
 namespace vsi {
@@ -36,7 +37,7 @@ size_t parseLines(std::string_view stat, CpuSample& sample) {
       while (i < line.size() && !isBlank(line[i])) ++i;
       CpuRecord r;
       r.name.assign(line.data(), i);
-      if (!isUtf8(r.name)) return at;  // the rest of a good line is digits and blanks
+      if (!utf8::valid(r.name)) return at;  // the rest of a good line is digits and blanks
       long long columns[5] = {};
       int count = 0;
       while (true) {
@@ -52,7 +53,7 @@ size_t parseLines(std::string_view stat, CpuSample& sample) {
       if (count < 5) return at;  // no idle or I/O-wait column
       r.busy = r.total - columns[3] - columns[4];
       sample.push_back(std::move(r));
-    } else if (!isUtf8(line)) {
+    } else if (!utf8::valid(line)) {
       return at;  // a text that cannot be read as one ends the reading like a bad line
     }
     if (end == std::string_view::npos) break;

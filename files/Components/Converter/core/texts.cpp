@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "probes.hpp"
+#include "utf8.hpp"
 #include "util.hpp"
 
 namespace vsi {
@@ -76,15 +77,9 @@ std::string cleanNetText(std::string s) {
 }
 
 std::string slice(const std::string& s, size_t from, size_t to) {
-  auto offset = [&s](size_t chars) {  // where character `chars` begins, or the end
-    size_t i = 0;
-    for (; i < s.size(); ++i)
-      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars-- == 0) break;
-    return i;
-  };
   if (to <= from) return "";
-  size_t begin = offset(from);
-  return s.substr(begin, offset(to) - begin);
+  size_t begin = utf8::offset(s, from);
+  return s.substr(begin, utf8::offset(s, to) - begin);
 }
 
 std::string driverDate(const std::string& d) {

@@ -24,9 +24,6 @@ inline std::optional<long long> parseWholeWord(std::string_view w) {
 }
 // Whether `c` separates words, as the host's readers split them.
 inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-// Whether `s` decodes as strict UTF-8, as the host interpreter reads a text file: no overlong
-// forms, no surrogates, nothing beyond U+10FFFF, no cut sequence.
-bool isUtf8(std::string_view s);
 // `s` without any occurrence of `what`.
 std::string removeAll(std::string s, const std::string& what);
 }  // namespace vsi

@@ -18,7 +18,6 @@ namespace {
 
 using py::arg;
 
-const char* const kPluginDir = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/";
 const char* const kSiblingDir = "/usr/lib/enigma2/python/Plugins/Extensions/qovaConverter/";
 
 using kvz::noOpenPli;
@@ -157,10 +156,10 @@ class EntryBuilder {
     if (truthy(instalado)) entry.append(picture(pair(5, 5), pair(20, 20), t_.installedMark, t_.scaleKeep));
     long long likes = votossi.is_none() ? 0 : wholeField(votossi);
     if (likes > 0) {
-      const long long x = 930 - kvz::kAnchoBarra, bar = kvz::largoBarra(likes);
+      const long long x = 930 - kvz::kBarWidth, bar = kvz::barLength(likes);
       entry.append(picture(pair(x, 26), pair(23, 23), t_.likesIcon, t_.scaleKeep));
       entry.append(picture(pair(x, 23), pair(bar, 2), t_.likesBar, t_.scale));
-      entry.append(picture(pair(x + bar, 23), pair(kvz::kAnchoBarra - bar + 1, 2), t_.restBar, t_.scale));
+      entry.append(picture(pair(x + bar, 23), pair(kvz::kBarWidth - bar + 1, 2), t_.restBar, t_.scale));
       entry.append(textEntry(plainKeys, {pair(x + 26, 28), pair(100, 25), one, likesLabel(likes, votossi)}));
       if (truthy(sivotado)) entry.append(picture(pair(930 - 23, 26), pair(23, 22), t_.votedMark, t_.scaleKeep));
     }
@@ -202,7 +201,7 @@ class EntryBuilder {
   static py::object shown(py::handle texto) {
     if (PyUnicode_CheckExact(texto.ptr()) && PyUnicode_GET_LENGTH(texto.ptr()) <= 69)
       return py::reinterpret_borrow<py::object>(texto);
-    return py::str(kvz::acortaTitulo(texto.cast<std::string>()));
+    return py::str(kvz::shortTitle(texto.cast<std::string>()));
   }
 
   py::object picture(const py::object& pos, const py::object& size, const py::object& file, const py::object& flags) {
@@ -226,7 +225,7 @@ class EntryBuilder {
     bool own = t_.formateafecha.ptr() == g_own.formateafecha && t_.time.ptr() == g_own.time &&
                t_.strptime.ptr() == g_own.strptime;
     if (plain && own) {
-      auto date = kvz::leeFecha(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
+      auto date = kvz::readDate(std::string_view(static_cast<const char*>(PyUnicode_DATA(fecha.ptr())),
                                                  static_cast<size_t>(PyUnicode_GET_LENGTH(fecha.ptr()))));
       if (!date) return py::reinterpret_borrow<py::object>(fecha);
       if (!clock_) clock_ = py::getattr(t_.time, localtime, py::none());
@@ -264,21 +263,20 @@ void pontitulo(py::object self) {
 }
 
 // An unreadable list must not keep the browser from opening: no marks then. A file that cannot
-// be read is never rewritten from these (see kvz::anadeALista).
+// be read is never rewritten from these (see kvz::appendToList).
 void readInstalled(py::object self) {
   py::list names;
-  std::string path = std::string(kPluginDir) + "updated.txt";
-  if (pathExists(path)) {
-    if (auto content = fileio::readFile(path))
-      for (const auto& name : kvz::nombresInstalados(*content)) names.append(py::str(name));
+  if (pathExists(kvz::kInstalledList)) {
+    if (auto content = fileio::readFile(kvz::kInstalledList))
+      for (const auto& name : kvz::installedNames(*content)) names.append(py::str(name));
   }
   self.attr("instalados") = names;
 }
 
 void readVoted(py::object self) {
   std::string votados;  // unreadable: nothing counts as voted
-  if (pathExists("/etc/dszv")) {
-    if (auto content = fileio::readFile("/etc/dszv")) votados = kvz::textoVotados(*content);
+  if (pathExists(kvz::kVotedList)) {
+    if (auto content = fileio::readFile(kvz::kVotedList)) votados = kvz::votedText(*content);
   }
   self.attr("votados") = votados;
 }
@@ -357,7 +355,7 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
   self["img_red"] = Pixmap();
   hide(self, {"img_red"});
   for (const char* n : {"img_green", "img_yellow", "img_ok"}) self[py::str(n)] = Pixmap();
-  self.attr("paso") = static_cast<int>(kvz::Paso::Idle);
+  self.attr("paso") = static_cast<int>(kvz::Step::Idle);
   self.attr("pinfo") = "";
   self.attr("titulo") = "";
   self.attr("num_archivos") = 0;
@@ -431,7 +429,7 @@ void muevesel(py::object self) {
   if (row.is_none()) return;
   std::string id = str(campo::id(row));
   if (!campo::esEntrada(row)) {
-    std::string help = tr(std::string(kvz::ayudaFila(id)));
+    std::string help = tr(std::string(kvz::rowHelp(id)));
     if (id == "-3") help = noOpenPli(help);
     setText(self, "key_help", help);
     hide(self, {"key_green", "img_green", "img_ok", "key_ok"});
@@ -491,7 +489,7 @@ void crealistado(py::object self) {
           quita.ptr() == g_own.quitaextension ? py::str(kvz::quitaextension(text(nombre))) : quita(nombre);
       bool installed = instalados.contains(bare);
       if (votadosText && !ids) ids = votados.cast<std::string>();
-      bool voted = ids && kvz::estaVotado(*ids, id);
+      bool voted = ids && kvz::isVoted(*ids, id);
       py::object titulo = campo::valor(row, campo::kTitulo), tamano = campo::valor(row, campo::kTamano),
                  fecha = campo::valor(row, campo::kFecha), likes = campo::valor(row, campo::kLikes);
       if (build.ptr() == g_own.builder)
@@ -591,7 +589,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
   setText(self, "key_help", tr(" "));
 
   std::string marca = searchMark();
-  std::string lugar = kvz::nuevoLugar(carp, tit, text(self.attr("lugar")), marca);
+  std::string lugar = kvz::newBreadcrumb(carp, tit, text(self.attr("lugar")), marca);
   self.attr("lugar") = lugar;
   py::object page = var("devUrlContenido")(carpeta, arg("nombretit") = lugar, arg("siforzar") = forzar);
   self.attr("modoarchivo") = true;
@@ -603,7 +601,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     if (lugar.find(marca) != std::string::npos) searchNotice(self, carp, py::len(rows));
     show(self, {"listaA", "img_fondo"});
     hide(self, {"textoinfo"});
-    if (kvz::profundidad(lugar) <= 3 && !truthy(forzar)) {
+    if (kvz::depth(lugar) <= 3 && !truthy(forzar)) {
       py::list saved;
       saved.append(self.attr("numcar"));
       saved.append(self.attr("numarc"));
@@ -617,7 +615,7 @@ void buildList(py::object self, py::object carpeta, py::object titulo, py::objec
     std::string orden = py::str(var("valor_ordenar"));
     // The breadcrumb as the screen's formateatitulo shows it, a replaced one included.
     py::object formatea = self.attr("formateatitulo");
-    std::string line = kvz::lineaTitulo({carp.empty() || carp == "1", folders, files, orden, lugar}, tr,
+    std::string line = kvz::titleLine({carp.empty() || carp == "1", folders, files, orden, lugar}, tr,
                                         [&](std::string_view l) { return text(formatea(py::str(l.data(), l.size()))); });
     setText(self, "modo", line);
     self.attr("titulo") = line;
@@ -652,11 +650,11 @@ void exitScreen(py::object self) {
 
 bool votado(py::handle votados, py::handle id) {
   if (!py::isinstance<py::str>(votados)) return false;
-  return kvz::estaVotado(votados.cast<std::string>(), str(id));
+  return kvz::isVoted(votados.cast<std::string>(), str(id));
 }
 
 bool votado(py::handle votados, const std::string& id) {
-  return py::isinstance<py::str>(votados) && kvz::estaVotado(votados.cast<std::string>(), id);
+  return py::isinstance<py::str>(votados) && kvz::isVoted(votados.cast<std::string>(), id);
 }
 
 void defineBrowserList(py::module_& m) {

@@ -116,7 +116,7 @@ void defineNewsScreen(py::module_& m);       // InfoArchivo2
 void definePreviewPicture(py::module_& m);   // ImagenDescargaItem, ImagenDescarga
 
 // Whether the entry `id` is among the voted ids of the voted-ids text `votados` (whole ids only).
-// Every voted test of the module uses this, or the list build the same test of kvz::estaVotado.
+// Every voted test of the module uses this, or the list build the same test of kvz::isVoted.
 bool votado(py::handle votados, py::handle id);
 // The same for an id already read as text.
 bool votado(py::handle votados, const std::string& id);

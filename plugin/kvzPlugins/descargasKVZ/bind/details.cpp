@@ -65,8 +65,8 @@ std::string uploadDate(py::handle row) {
 }
 
 std::optional<std::string> requestDetails(const std::string& id) {
-  std::string query = kvz::consultaDetalles(text(var("USUARIOXML")), id);
-  return kvz::pideDetalles([&]() -> std::optional<std::string> {
+  std::string query = kvz::detailsQuery(text(var("USUARIOXML")), id);
+  return kvz::askDetails([&]() -> std::optional<std::string> {
     py::object reply = var("execurlext")("datosg.php", query);
     if (reply.is_none()) return std::nullopt;
     return text(reply);
@@ -116,24 +116,24 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   } catch (py::error_already_set&) {
     reply.reset();  // a request that fails leaves the details without the server's lines
   }
-  kvz::FilaDetalles fila;
-  fila.tamano = text(var("Humanizer")(sizeField(campo::tamano(lalista)), true));
-  fila.fecha = uploadDate(lalista);
-  fila.descargas = text(var("FormatWithCommas")(countField(campo::descargas(lalista))));
-  fila.archivo = text(var("quitaextension")(py::str(campo::nombre(lalista))));
+  kvz::DetailsRow fila;
+  fila.size = text(var("Humanizer")(sizeField(campo::tamano(lalista)), true));
+  fila.date = uploadDate(lalista);
+  fila.downloads = text(var("FormatWithCommas")(countField(campo::descargas(lalista))));
+  fila.file = text(var("quitaextension")(py::str(campo::nombre(lalista))));
 
   bool liked = votado(parent.attr("votados"), py::str(id));
   self["key_pos"] = Label(liked ? tr("Rating") + " - " + tr("You like it") : tr("Rating"));
   if (liked) hide(self, {"key_green"});
 
-  std::optional<kvz::Detalles> detalles;
+  std::optional<kvz::Details> detalles;
   if (reply) {
     auto dato = [&](const char* name) { return kvz::devDato(*reply, name); };
-    detalles = kvz::Detalles{dato("categoria"), dato("version"),  dato("idioma"),
-                             dato("versionvel"), dato("modelos"), dato("descripcion")};
-    self.attr("imgdes") = kvz::imagenDeRespuesta(dato("imagen"));
+    detalles = kvz::Details{dato("categoria"), dato("version"),  dato("idioma"),
+                            dato("versionvel"), dato("modelos"), dato("descripcion")};
+    self.attr("imgdes") = kvz::replyPicture(dato("imagen"));
   }
-  self.attr("texto") = kvz::textoDetalles(fila, detalles, tr);
+  self.attr("texto") = kvz::detailsText(fila, detalles, tr);
 
   py::object timer = var("eTimer")();
   timer.attr("callback").attr("append")(self.attr("DescargaTimer"));
@@ -143,7 +143,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
 
 void muestrastat(py::object self) {
   py::object row = self.attr("listado");
-  long long width = kvz::anchoLikes(wholeField(campo::likes(row)));
+  long long width = kvz::likesWidth(wholeField(campo::likes(row)));
   py::object linver = widget(self, "linver");
   if (width > 0) {
     py::object instance = linver.attr("instance");
@@ -158,7 +158,7 @@ void previewText(py::handle self, const std::string& value) { setText(self, "tex
 void verImg(py::object self) {
   try {
     py::object name = self.attr("imgdes");
-    if (py::isinstance<py::str>(name) && kvz::nombreImagen(name.cast<std::string>())) {
+    if (py::isinstance<py::str>(name) && kvz::isSafeName(name.cast<std::string>())) {
       self.attr("descargaPrevia")(name);
       return;
     }
@@ -185,12 +185,12 @@ void showIcon(py::object self, py::object nombre, py::object filename) {
 
 void descargaTimer(py::object self) {
   std::string name = text(self.attr("imgdes"));
-  if (!kvz::nombreImagen(name)) {
+  if (!kvz::isSafeName(name)) {
     previewText(self, tr("No preview image"));
     return;
   }
-  std::string line = kvz::ordenPrevia(text(var("URLXML")), name);
-  std::string path = kvz::rutaPrevia(name);
+  std::string line = kvz::previewCommand(text(var("URLXML")), name);
+  std::string path = kvz::previewPath(name);
   self.attr("descargado") = path;  // wget -O may leave a file even when it fails
   int status = runShell(line);
   std::string back = "\n" + tr("Press [OK] or [EXIT] key to back.");
@@ -231,7 +231,7 @@ void infoExit(py::object self, py::object valor) {
     // a screen whose construction failed before its timer was made has nothing to stop
   }
   py::object path = py::getattr(self, "descargado", py::str(""));
-  if (py::isinstance<py::str>(path) && py::len(path) > 0) runShell(kvz::ordenBorraPrevia(path.cast<std::string>()));
+  if (py::isinstance<py::str>(path) && py::len(path) > 0) runShell(kvz::previewRemoval(path.cast<std::string>()));
   self.attr("close")(valor);
 }
 

@@ -25,33 +25,33 @@ void rearm(py::handle self) { self.attr("TimerTemp").attr("start")(self.attr("ti
 
 // ---- the attributes the steps and the console callbacks hand over ----
 
-kvz::Estado readState(py::handle self) {
-  kvz::Estado e;
-  e.paso = static_cast<kvz::Paso>(self.attr("paso").cast<int>());
+kvz::State readState(py::handle self) {
+  kvz::State e;
+  e.paso = static_cast<kvz::Step>(self.attr("paso").cast<int>());
   e.pinfo = attrText(self, "pinfo");
   e.pinfoCmd = attrText(self, "pinfo_cmd");
   e.terminado = truthy(self.attr("terminado"));
   e.t1 = self.attr("t1").cast<long long>();
   // The start on the monotonic clock, set with t1.
   py::object desde = py::getattr(self, "t1mono", py::none());
-  if (!desde.is_none()) e.desde = desde.cast<long long>();
+  if (!desde.is_none()) e.since = desde.cast<long long>();
   e.bloqueado = truthy(self.attr("bloqueado"));
   // Set only once a command has started.
   py::object rest = py::getattr(self, "restoconsola", py::bytes(""));
-  if (py::isinstance<py::bytes>(rest)) e.resto = rest.cast<std::string>();
+  if (py::isinstance<py::bytes>(rest)) e.pending = rest.cast<std::string>();
   return e;
 }
 
 // Only what the call changed is written back.
-void writeState(py::handle self, const kvz::Estado& before, const kvz::Estado& e) {
+void writeState(py::handle self, const kvz::State& before, const kvz::State& e) {
   if (e.paso != before.paso) self.attr("paso") = static_cast<int>(e.paso);
   if (e.pinfo != before.pinfo) self.attr("pinfo") = e.pinfo;
   if (e.pinfoCmd != before.pinfoCmd) self.attr("pinfo_cmd") = e.pinfoCmd;
   if (e.terminado != before.terminado) self.attr("terminado") = e.terminado;
   if (e.t1 != before.t1) self.attr("t1") = e.t1;
-  if (e.desde != before.desde && e.desde) self.attr("t1mono") = *e.desde;
+  if (e.since != before.since && e.since) self.attr("t1mono") = *e.since;
   if (e.bloqueado != before.bloqueado) self.attr("bloqueado") = e.bloqueado;
-  if (e.resto != before.resto) self.attr("restoconsola") = py::bytes(e.resto);
+  if (e.pending != before.pending) self.attr("restoconsola") = py::bytes(e.pending);
 }
 
 // ---- the step machine's questions and commands, on the browser screen ----
@@ -118,7 +118,7 @@ class ScreenIo final : public kvz::InstallIo {
     std::string content;
     for (py::handle n : instalados) content += text(n) + "\n";
     // Whatever the file holds stays, also what this screen could not read; a failure keeps it.
-    kvz::anadeALista(kvz::kInstalledList, kvz::Lista::kInstalados, name, content);
+    kvz::appendToList(kvz::kInstalledList, kvz::List::kInstalled, name, content);
   }
   void countDownload() override { self_.attr("actualizadatolista")("descarga", id); }
   void reselect() override { widget(self_, "listaA").attr("moveToIndex")(numero); }
@@ -142,12 +142,12 @@ class ScreenIo final : public kvz::InstallIo {
 // ---- the ticks ----
 
 // The selected entry as a tick sees it; nothing when the selection holds no row.
-std::optional<kvz::Entrada> selectedEntry(py::handle self, ScreenIo& io) {
+std::optional<kvz::Entry> selectedEntry(py::handle self, ScreenIo& io) {
   py::object row = selectedRow(self);
   if (row.is_none()) return std::nullopt;
   io.numero = widget(self, "listaA").attr("getSelectionIndex")();
   io.id = campo::id(row);
-  kvz::Entrada en;
+  kvz::Entry en;
   en.url = text(var("URLXML"));
   en.archivoipk = text(campo::nombre(row));
   en.catego = campo::categoria(row);
@@ -156,7 +156,7 @@ std::optional<kvz::Entrada> selectedEntry(py::handle self, ScreenIo& io) {
   en.picon = attrText(self, "picon");
   py::object size = sizeField(campo::tamano(row));
   en.tamano = py::float_(size).cast<double>();
-  en.textoTamano = str(var("Humanizer")(size, false));
+  en.sizeText = str(var("Humanizer")(size, false));
   return en;
 }
 
@@ -168,10 +168,10 @@ void abandon(py::handle self, const std::string& why) {
     // the timer may be what failed; the keys are unlocked all the same
   }
   self.attr("bloqueado") = false;
-  self.attr("paso") = static_cast<int>(kvz::Paso::Idle);
+  self.attr("paso") = static_cast<int>(kvz::Step::Idle);
   try {
     logView(self).attr("show")();
-    logView(self).attr("setText")(logText(self) + kvz::avisoError(why, tr));
+    logView(self).attr("setText")(logText(self) + kvz::errorNotice(why, tr));
     logView(self).attr("lastPage")();
     setText(self, "key_help", tr(" "));
   } catch (std::exception&) {
@@ -183,12 +183,12 @@ void instalarok(py::object self) {
   try {
     self.attr("TimerTemp").attr("stop")();
     ScreenIo io(self);
-    std::optional<kvz::Entrada> entry = selectedEntry(self, io);
+    std::optional<kvz::Entry> entry = selectedEntry(self, io);
     if (!entry) {
       abandon(self, "no entry selected");
       return;
     }
-    kvz::Estado e = readState(self), before = e;
+    kvz::State e = readState(self), before = e;
     kvz::instalarok(e, *entry, io);
     writeState(self, before, e);
   } catch (std::exception& fault) {
@@ -201,7 +201,7 @@ void instalarok(py::object self) {
 void dataAvail(py::object self, py::object data) {
   std::string raw = py::isinstance<py::bytes>(data) ? data.cast<std::string>() : text(data);
   ScreenIo io(self);
-  kvz::Estado e = readState(self), before = e;
+  kvz::State e = readState(self), before = e;
   kvz::dataAvail(e, raw, io);
   writeState(self, before, e);
 }
@@ -209,7 +209,7 @@ void dataAvail(py::object self, py::object data) {
 void runFinished(py::object self, py::object retval) {
   long long rc = retval.cast<long long>();
   ScreenIo io(self);
-  kvz::Estado e = readState(self), before = e;
+  kvz::State e = readState(self), before = e;
   kvz::runFinished(e, rc, io);
   writeState(self, before, e);
 }
@@ -237,7 +237,7 @@ void startLogView(py::handle self, bool piconEntry) {
   if (piconEntry) show(self, {"key_yellow", "img_yellow"});
   hide(self, {"img_ok", "key_ok"});
   rearm(self);
-  self.attr("paso") = static_cast<int>(kvz::Paso::AnnounceDownload);
+  self.attr("paso") = static_cast<int>(kvz::Step::AnnounceDownload);
   self.attr("pinfo") = "";
 }
 
@@ -260,7 +260,7 @@ void offerPiconTarget(py::handle self) {
   std::string configured = str(var("config").attr("misc").attr("picon_path").attr("value"));
   py::list choices;
   for (const auto& folder :
-       kvz::carpetasPicon(found.is_none() ? std::string() : text(found), datadir, configured, lastPiconFolder()))
+       kvz::piconFolders(found.is_none() ? std::string() : text(found), datadir, configured, lastPiconFolder()))
     choices.append(py::make_tuple(folder, folder));
   py::object choiceBox = py::module_::import("Screens.ChoiceBox").attr("ChoiceBox");
   self.attr("session").attr("openWithCallback")(self.attr("callbackInstallPicon"), choiceBox,
@@ -271,7 +271,7 @@ void callbackInstall(py::object self, py::object respuesta) {
   if (!truthy(respuesta) || !idle(self)) return;
   py::object row = selectedRow(self);
   if (row.is_none()) return;
-  if (campo::categoria(row) == kvz::kCategoriaPicons) {
+  if (campo::categoria(row) == kvz::kPiconCategory) {
     offerPiconTarget(self);
     return;
   }
@@ -286,7 +286,7 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
   auto pathExists = [](const std::string& path) {
     return truthy(py::module_::import("Tools.Directories").attr("pathExists")(path));
   };
-  for (const auto& line : kvz::preparaCarpetaPicon(picon, pathExists)) runShell(line);
+  for (const auto& line : kvz::piconFolderCommands(picon, pathExists)) runShell(line);
   startLogView(self, true);
 }
 
@@ -296,7 +296,7 @@ void callbackInstallPicon(py::object self, py::object respuesta) {
 // installation output for the log alone, decoded across chunks as the screen does it.
 void logLateOutput(std::string& pending, std::string_view chunk, bool final) {
   std::string decoded = kvz::decodeUtf8(pending, chunk, final);
-  if (!decoded.empty()) fileio::writeLog(kvz::kInstallLog, kvz::enmascara(decoded), true);
+  if (!decoded.empty()) fileio::writeLog(kvz::kInstallLog, kvz::maskScript(decoded), true);
 }
 
 void handOverConsole(py::handle screen) {

@@ -14,8 +14,6 @@ namespace {
 
 using py::arg;
 
-const char* const kVotedFile = "/etc/dszv";
-
 bool locked(py::handle self) { return truthy(self.attr("bloqueado")); }
 bool installing(py::handle self) { return truthy(self.attr("instalando")); }
 void leaveLog(py::handle self) { self.attr("desins")(); }
@@ -204,9 +202,9 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   // The server has counted the vote: it counts here too even when the file cannot be written;
   // a later screen then allows one more vote, the best the file allows. Ids the file held but
   // this screen could not read when it was built count again once the file reads.
-  auto hecho = kvz::anadeALista(kVotedFile, kvz::Lista::kVotados, item, votados);
-  if (!hecho.guardada) var("wlog")("dszv no guardado (Error)");
-  else if (hecho.contenido) self.attr("votados") = kvz::textoVotados(*hecho.contenido);
+  auto added = kvz::appendToList(kvz::kVotedList, kvz::List::kVoted, item, votados);
+  if (!added.saved) var("wlog")("dszv no guardado (Error)");
+  else if (added.content) self.attr("votados") = kvz::votedText(*added.content);
   self.attr("actualizadatolista")("si", id);
   widget(self, "listaA").attr("moveToIndex")(index);
   std::string thanks = tr("Like") + " - " + str(campo::titulo(row));

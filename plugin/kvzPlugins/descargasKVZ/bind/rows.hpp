@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "../core/catalogue.hpp"
 #include "common.hpp"
 #include "screens.hpp"
 
@@ -51,15 +52,15 @@ inline auto filas(py::handle page) { return page[py::int_(2)]; }
 
 namespace kvzpy {
 
-// A row of the navigation kind ("d"), with nothing in the fields after the file count.
-py::list navigationRow(const std::string& name, const std::string& id, py::object count = py::none());
+// A row of the navigation kind ("d"), with nothing in the fields after the id.
+py::list navigationRow(const std::string& name, const std::string& id);
 // The navigation row to the host's own download screens.
 py::list hostDownloadsRow();
 
 // The breadcrumb of the category list.
-inline std::string categoriesLabel() { return "<" + tr("Categories") + ">"; }
+inline std::string categoriesLabel() { return kvz::categoriesLabel(tr); }
 // What a search's breadcrumb starts with.
-inline std::string searchMark() { return tr("Search of") + " ["; }
+inline std::string searchMark() { return kvz::searchMark(tr); }
 
 // The row of the page on screen that the list has selected, or None when the selection holds no
 // row (an empty page, an index out of the page).

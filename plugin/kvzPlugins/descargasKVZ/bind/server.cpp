@@ -10,9 +10,10 @@
 #include <stdexcept>
 
 #include "fileio.hpp"
-#include "../core/browser.hpp"
+#include "../core/catalogue.hpp"
 #include "../core/files.hpp"
 #include "../core/server.hpp"
+#include "../core/stamp.hpp"
 #include "../core/text.hpp"
 #include "common.hpp"
 #include "rows.hpp"
@@ -20,7 +21,6 @@
 namespace kvzpy {
 namespace {
 
-constexpr const char* kStampFile = "/etc/updates.txt";
 constexpr const char* kLastUpdatesFile = "/etc/lastupdates.txt";
 constexpr const char* kUrlLog = "/tmp/url.log";
 constexpr const char* kImageInfo = "/usr/bin/Veltro.info";
@@ -36,87 +36,71 @@ py::list listOf(std::initializer_list<py::object> items) {
 
 // --- Catalogue pages ---------------------------------------------------------------------
 
-std::string withEnigma2(const std::string& s) { return kvz::noOpenPli(tr(s)); }
-
-py::list homeRow() { return navigationRow("<" + tr("Home") + ">", "-1"); }
-py::list backRow() { return navigationRow("<" + tr("Back") + ">", "0"); }
-py::list categoriesRow() { return navigationRow(categoriesLabel(), "-2"); }
-
-py::list hostDownloadsPage() {
-  py::list rows = listOf({homeRow(),
-                          navigationRow(withEnigma2("openPLI Downloads (Plugins/Extensions/Skins)"), "opdwn", py::str("")),
-                          navigationRow(withEnigma2("openPLI Manage Plugins/Extensions"), "opman", py::str(""))});
-  return listOf({py::int_(2), py::int_(0), rows});
+py::list row(const kvz::Row& fields) {
+  py::list out(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const kvz::Field& f = fields[i];
+    py::object value = f.kind == kvz::Field::Text     ? py::object(py::str(f.text))
+                       : f.kind == kvz::Field::Number ? py::object(py::int_(f.number))
+                                                      : py::object(py::none());
+    out[i] = std::move(value);
+  }
+  return out;
 }
 
+py::list rows(const std::vector<kvz::Row>& fields) {
+  CollectorPause pause;
+  py::list out(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) out[i] = row(fields[i]);
+  return out;
+}
+
+py::list page(kvz::Counts counts, py::list rows) {
+  return listOf({py::int_(counts.folders), py::int_(counts.files), std::move(rows)});
+}
+
+// The module's own state and request layer, as the catalogue page asks for them.
+class ModuleCatalogue final : public kvz::CatalogueIo {
+ public:
+  std::string tr(const std::string& t) override { return kvzpy::tr(t); }
+  std::string sortKey(const std::string& name) override { return text(var("_")(name).attr("upper")()); }
+  std::string sortOrder() override { return str(var("valor_ordenar")); }
+  bool homeCached() override { return !var("listaini").is_none(); }
+  bool categoriesCached() override { return !var("listacarpetas").is_none(); }
+  void dropHomeCache() override { module().attr("listaini") = py::none(); }
+  std::string model() override { return modelCode(); }
+  std::string user() override { return text(var("USUARIOXML")); }
+  std::string version() override { return str(var("getVersion")()); }
+  std::string language() override { return str(var("lenguaje")); }
+  std::string stamp() override { return requestStamp(); }
+  std::optional<std::string> fetch(const std::string& query) override {
+    py::object ret = var("execurlext")("datosg.php", query);
+    if (ret.is_none()) return std::nullopt;
+    return text(ret);
+  }
+};
+
 py::object devUrlContenido(py::object pcarpeta, py::object nombretit, py::object siforzar) {
-  py::module_ m = module();
   std::string carpeta = pcarpeta.is_none() ? std::string() : text(pcarpeta);
   std::string tit = text(nombretit);
-  std::string vordenar = str(var("valor_ordenar"));
-  if (carpeta == "1" || carpeta == "-1") carpeta.clear();
-  if (carpeta.empty() && vordenar == "nombre") vordenar.clear();  // no name order on the home page
-
-  if (!py::bool_(siforzar)) {
-    if (carpeta.empty() && !var("listaini").is_none()) return var("listaini");
-  } else {
-    m.attr("listaini") = py::none();
+  ModuleCatalogue io;
+  kvz::PageAnswer answer = kvz::devUrlContenido(carpeta, tit, py::bool_(siforzar), io);
+  using From = kvz::PageAnswer::From;
+  switch (answer.from) {
+    case From::Nothing: return py::none();
+    case From::HomeCache: return var("listaini");
+    case From::CategoryCache: return var("listacarpetas");
+    case From::BackPage: return var("anteriorlistado");
+    case From::Rows: break;
   }
-  if (carpeta == "-2" && !var("listacarpetas").is_none()) return var("listacarpetas");
-  bool nested = tit.find("/*/") != std::string::npos;
-  if (carpeta == "0") {
-    if (nested) return var("anteriorlistado");
-    if (!var("listacarpetas").is_none()) return var("listacarpetas");
+  // The page and the home cache share one row list, as the screen raises counters in place.
+  py::list listafin = rows(answer.rows);
+  if (answer.caches) {
+    py::module_ m = module();
+    m.attr("listaini") = page(answer.caches->home, listafin);
+    m.attr("listacarpetas") = page(answer.caches->categories, rows(answer.caches->categoryRows));
   }
-  if (carpeta == "-3") return hostDownloadsPage();
-
-  bool search = tit.find(searchMark()) != std::string::npos;
-  kvz::CatalogueAsk ask;
-  ask.modelo = modelCode();
-  ask.usuario = text(var("USUARIOXML"));
-  ask.version = str(var("getVersion")());
-  ask.target = search            ? kvz::CatalogueAsk::Target::Search
-               : carpeta.empty() ? kvz::CatalogueAsk::Target::Home
-                                 : kvz::CatalogueAsk::Target::Category;
-  ask.carpeta = carpeta;
-  ask.lenguaje = str(var("lenguaje"));
-  ask.ordenar = vordenar;
-  ask.stamp = requestStamp();
-  py::object ret = var("execurlext")("datosg.php", kvz::catalogueQuery(ask));
-  if (ret.is_none()) return py::none();
-
-  kvz::CatalogueReply reply = kvz::parseCatalogue(text(ret));
-  py::list lcarpetas, larchivos;
-  CollectorPause pause;
-  for (const auto& f : reply.folders) lcarpetas.append(navigationRow(f.nombre, f.id, py::str(f.numero)));
-  bool withFolder = carpeta.empty() || search;
-  for (const auto& f : reply.files)  // the fields in their order: file name, kind, id, title, size, ...
-    larchivos.append(listOf({py::str(f.archivo), py::str("a" + f.idcat), py::str(f.id), py::str(f.title(withFolder)),
-                             py::int_(f.size()), py::str(f.fecha), py::str(f.nlikes), py::int_(0),
-                             py::str(f.ndescargas)}));
-
-  if (carpeta.empty()) lcarpetas.append(homeRow());
-  // Stable sort by the translated, upper-cased name; the rows keep the names the server sent.
-  lcarpetas.attr("sort")(py::arg("key") = py::cpp_function(
-      [](py::handle row) { return var("_")(campo::nombre(row)).attr("upper")(); }));
-
-  py::list listafin;
-  if (carpeta.empty()) {
-    listafin.append(categoriesRow());
-    listafin.append(hostDownloadsRow());
-  } else {
-    listafin.append(homeRow());
-    if (nested) listafin.append(backRow());
-    for (auto row : lcarpetas) listafin.append(row);
-  }
-  for (auto row : larchivos) listafin.append(row);
-
-  size_t folders = py::len(lcarpetas), files = py::len(larchivos);
-  if (var("listaini").is_none() && carpeta.empty()) {
-    m.attr("listaini") = listOf({py::int_(0), py::int_(25), listafin});
-    m.attr("listacarpetas") = listOf({py::int_(folders - 1), py::int_(0), lcarpetas});
-  }
-  return listOf({py::int_(folders), py::int_(files), listafin});
+  return page(answer.counts, listafin);
 }
 
 // --- Update list -------------------------------------------------------------------------
@@ -130,13 +114,14 @@ void storeUpdateText(const std::string& texto) {
 py::list devupdates(py::object simple, py::object titulos) {
   try {
     kvz::UpdatesAsk ask;
-    ask.modelo = modelCode();
-    ask.usuario = text(var("USUARIOXML"));
+    ask.model = modelCode();
+    ask.user = text(var("USUARIOXML"));
     ask.version = str(var("getVersion")());
-    ask.lenguaje = str(var("lenguaje"));
-    ask.titulos = py::bool_(titulos);
+    ask.language = str(var("lenguaje"));
+    ask.titles = py::bool_(titulos);
     ask.simple = py::bool_(simple);
-    if (ask.simple && exists(kStampFile)) ask.fecha = kvz::stampToSend(kvz::readTextFile(kStampFile).value_or(""));
+    if (ask.simple && exists(kvz::kStampFile))
+      ask.date = kvz::stampToSend(kvz::readTextFile(kvz::kStampFile).value_or(""));
     ask.stamp = requestStamp();
     py::object ret = var("execurlext")("updates.php", kvz::updatesQuery(ask));
     if (ret.is_none()) return listOf({py::none(), py::none()});
@@ -144,7 +129,7 @@ py::list devupdates(py::object simple, py::object titulos) {
     kvz::UpdateReply reply = kvz::splitUpdateReply(text(ret));
     py::object misc = var("config").attr("misc");
     bool store = str(misc.attr("morvaupdates").attr("value")) != "0" &&
-                 py::bool_(misc.attr("veltroupdatesinfo").attr("value")) && ask.titulos &&
+                 py::bool_(misc.attr("veltroupdatesinfo").attr("value")) && ask.titles &&
                  !reply.text.empty() && reply.stamp.has_value();
     if (store) storeUpdateText(reply.text);
     return listOf({py::str(reply.text), reply.stamp ? py::object(py::str(*reply.stamp)) : py::object(py::none())});
@@ -263,12 +248,9 @@ int runShell(const std::string& line) {
   return kvz::runShell(line);
 }
 
-py::list navigationRow(const std::string& name, const std::string& id, py::object count) {
-  py::object none = py::none();
-  return listOf({py::str(name), py::str("d"), py::str(id), count, none, none, none, none, none});
-}
+py::list navigationRow(const std::string& name, const std::string& id) { return row(kvz::navigationRow(name, id)); }
 
-py::list hostDownloadsRow() { return navigationRow("<" + withEnigma2("openPLI downloads") + ">", "-3"); }
+py::list hostDownloadsRow() { return row(kvz::hostDownloadsRow(tr)); }
 
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 

@@ -9,8 +9,6 @@
 namespace kvzpy {
 namespace {
 
-constexpr const char* kStampFile = "/etc/updates.txt";
-
 std::tm localNow() {
   py::tuple t = var("time").attr("localtime")();
   std::tm out{};
@@ -28,7 +26,7 @@ void guardatxt(py::object valor) {
   py::object pending = module().attr("actualizarTXT");
   if (valor.is_none() && (pending.is_none() || py::len(py::str(pending)) == 0)) return;
   std::string stamp = py::str(valor.is_none() ? pending : valor);
-  if (!fileio::replaceFile(kStampFile, stamp)) {
+  if (!fileio::replaceFile(kvz::kStampFile, stamp)) {
     var("wlog")("updates.txt no guardado (Error)");
     return;
   }
@@ -38,7 +36,7 @@ void guardatxt(py::object valor) {
 }
 
 bool hayUpdates(py::object texto) {
-  if (!fileExists(kStampFile)) {
+  if (!fileExists(kvz::kStampFile)) {
     // First run: the current time becomes the stamp, so only later updates count as news.
     std::tm now = localNow();
     if (now.tm_year + 1900 >= 2012) {
@@ -49,7 +47,7 @@ bool hayUpdates(py::object texto) {
   }
   try {
     if (texto.is_none() || !py::isinstance<py::str>(texto) || py::len(texto) == 0) return false;
-    auto stored = kvz::readTextFile(kStampFile);
+    auto stored = kvz::readTextFile(kvz::kStampFile);
     if (!stored) return false;
     auto storedTime = kvz::parseStamp(kvz::replaceAll(*stored, "\n", "")).value_or(0);
     auto serverTime = kvz::parseStamp(texto.cast<std::string>());

@@ -4,66 +4,61 @@
 
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 
-std::string consultaDetalles(std::string_view usuario, std::string_view id) {
-  return Query().add("usuario", usuario).add("plugin", id).str();
+std::string detailsQuery(std::string_view user, std::string_view id) {
+  return Query().add("usuario", user).add("plugin", id).str();
 }
 
-std::optional<std::string> pideDetalles(const std::function<std::optional<std::string>()>& intento) {
-  std::optional<std::string> ultimo;
+std::optional<std::string> askDetails(const std::function<std::optional<std::string>()>& attempt) {
+  std::optional<std::string> last;
   for (int i = 0; i < 3; ++i) {
     try {
-      ultimo = intento();
+      last = attempt();
     } catch (...) {
       return std::nullopt;
     }
-    if (ultimo && countCodePoints(*ultimo) > 2) return ultimo;
+    if (last && utf8::count(*last) > 2) return last;
   }
-  return ultimo;
+  return last;
 }
 
-bool nombreImagen(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+std::string replyPicture(std::string_view value) {
+  std::string name = replaceAll(value, ",", "");
+  return isSafeName(name) ? name : std::string();
 }
 
-std::string imagenDeRespuesta(std::string_view valor) {
-  std::string name = replaceAll(valor, ",", "");
-  return nombreImagen(name) ? name : std::string();
-}
+std::string previewPath(std::string_view name) { return "/tmp/" + std::string(name); }
 
-std::string rutaPrevia(std::string_view name) { return "/tmp/" + std::string(name); }
-
-std::string ordenPrevia(std::string_view urlxml, std::string_view name) {
+std::string previewCommand(std::string_view urlxml, std::string_view name) {
   std::string url = std::string(urlxml) + "capturas/" + quoteValue(name);
-  std::string ruta = shellQuote(rutaPrevia(name));
-  return "wget -O " + ruta + " " + shellQuote(url) + " && chmod 755 " + ruta;
+  std::string path = shellQuote(previewPath(name));
+  return "wget -O " + path + " " + shellQuote(url) + " && chmod 755 " + path;
 }
 
-std::string ordenBorraPrevia(std::string_view ruta) { return "rm -f " + shellQuote(ruta); }
+std::string previewRemoval(std::string_view path) { return "rm -f " + shellQuote(path); }
 
-long long anchoLikes(long long likes) { return likes > 0 ? std::min(likes, 300LL) : 0; }
+long long likesWidth(long long likes) { return likes > 0 ? std::min(likes, 300LL) : 0; }
 
-std::string textoDetalles(const FilaDetalles& fila, const std::optional<Detalles>& respuesta,
-                          const Translate& tr) {
-  auto linea = [&](const char* label, const std::string& value) { return tr(label) + ": " + value + "\n"; };
-  const std::string regla = std::string(91, '-') + "\n";
+std::string detailsText(const DetailsRow& row, const std::optional<Details>& reply, const Translate& tr) {
+  auto labelled = [&](const char* label, const std::string& value) { return tr(label) + ": " + value + "\n"; };
+  const std::string rule = std::string(91, '-') + "\n";
   std::string t;
-  if (respuesta) t += linea("Category", respuesta->categoria);
-  t += linea("Size of file", fila.tamano);
-  t += linea("Upload Date", fila.fecha);
-  t += linea("Number of Downloads", fila.descargas);
-  t += linea("File name", fila.archivo);
-  if (respuesta) {
-    if (!respuesta->version.empty()) t += linea("Version", respuesta->version);
-    t += linea("Languages", tr(respuesta->idioma));
-    t += tr("Compatibility") + " veltro: " + tr(respuesta->versionvel) + "\n";
-    t += linea("Models", respuesta->modelos);
-    t += regla + respuesta->descripcion;
+  if (reply) t += labelled("Category", reply->categoria);
+  t += labelled("Size of file", row.size);
+  t += labelled("Upload Date", row.date);
+  t += labelled("Number of Downloads", row.downloads);
+  t += labelled("File name", row.file);
+  if (reply) {
+    if (!reply->version.empty()) t += labelled("Version", reply->version);
+    t += labelled("Languages", tr(reply->idioma));
+    t += tr("Compatibility") + " veltro: " + tr(reply->versionvel) + "\n";
+    t += labelled("Models", reply->modelos);
+    t += rule + reply->descripcion;
   } else {
-    t += regla + tr("URL Request error. Check internet conection.") + "\n" +
+    t += rule + tr("URL Request error. Check internet conection.") + "\n" +
          tr("It is also possible that the download server is down, or that we are performing maintenance tasks.");
   }
   return t;

@@ -6,42 +6,40 @@
 #include <string>
 #include <string_view>
 
+#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {
 
 // Query of the details request for the entry `id`, every value percent-encoded.
-std::string consultaDetalles(std::string_view usuario, std::string_view id);
+std::string detailsQuery(std::string_view user, std::string_view id);
 
-// Up to three tries of `intento`: a text of more than two characters ends them; otherwise the
+// Up to three tries of `attempt`: a text of more than two characters ends them; otherwise the
 // value of the last try counts. A try that throws ends the tries with nothing.
-std::optional<std::string> pideDetalles(const std::function<std::optional<std::string>()>& intento);
+std::optional<std::string> askDetails(const std::function<std::optional<std::string>()>& attempt);
 
-// Whether a server picture name can be used as a plain file name directly inside /tmp/.
-bool nombreImagen(std::string_view name);
-// The picture name of the reply's "imagen" value: commas removed; "" when it is no plain name.
-std::string imagenDeRespuesta(std::string_view valor);
+// The picture name of the reply's "imagen" value: commas removed; "" when it is no safe name.
+std::string replyPicture(std::string_view value);
 
 // Where the preview of `name` is kept, and the shell line that fetches it from `urlxml` below
 // "capturas/" (name percent-encoded) and, only when that worked, makes it readable.
-std::string rutaPrevia(std::string_view name);
-std::string ordenPrevia(std::string_view urlxml, std::string_view name);
+std::string previewPath(std::string_view name);
+std::string previewCommand(std::string_view urlxml, std::string_view name);
 // The shell line that removes a kept preview.
-std::string ordenBorraPrevia(std::string_view ruta);
+std::string previewRemoval(std::string_view path);
 
 // Width in pixels of the likes bar: one per like, at most 300; 0 means no bar.
-long long anchoLikes(long long likes);
+long long likesWidth(long long likes);
 
 // The fields of a details reply that the text shows.
-struct Detalles {
+struct Details {
   std::string categoria, version, idioma, versionvel, modelos, descripcion;
 };
 // The row's values, already formatted for display.
-struct FilaDetalles {
-  std::string tamano, fecha, descargas, archivo;
+struct DetailsRow {
+  std::string size, date, downloads, file;
 };
 // The details text: the reply's lines around the row's, or the request-error lines without one.
-std::string textoDetalles(const FilaDetalles& fila, const std::optional<Detalles>& respuesta,
-                          const Translate& tr);
+std::string detailsText(const DetailsRow& row, const std::optional<Details>& reply, const Translate& tr);
 
 }  // namespace kvz

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
 
@@ -114,16 +115,14 @@ std::string devLikes(long double count, std::string_view sepa) {
 }
 
 std::string commafy(std::string_view s) {
-  // Walks whole characters (UTF-8 sequences), as the text is a sequence of characters.
+  // Groups whole characters, as the text is a sequence of characters.
   std::string out;
-  size_t count = 0, end = s.size();
-  while (end > 0) {
-    size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-    std::string ch(s.substr(start, end - start));
-    out = (count != 0 && count % 3 == 0) ? ch + "#" + out : ch + out;
-    ++count;
-    end = start;
+  size_t left = utf8::count(s);
+  for (size_t at = 0; at < s.size(); --left) {
+    if (at > 0 && left % 3 == 0) out += '#';
+    size_t size = utf8::offset(s.substr(at), 1);
+    out.append(s.substr(at, size));
+    at += size;
   }
   return out;
 }
@@ -162,8 +161,6 @@ long dayNumber(const std::tm& t) {
   return daysFromCivil(t.tm_year + 1900L, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday));
 }
 
-bool leapYear(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 // A whole number of the digits in `text`, all of them ASCII digits; -1 otherwise.
 int digitsValue(std::string_view text) {
   int n = 0;
@@ -181,7 +178,28 @@ bool inRange(const std::tm& t) {
 }
 }  // namespace
 
-std::optional<std::tm> leeFecha(std::string_view text) {
+int daysInMonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::tm brokenDownTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  t.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+  t.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
+  t.tm_isdst = -1;
+  return t;
+}
+
+std::optional<std::tm> readDate(std::string_view text) {
   size_t first = text.find('-'), second = first == std::string_view::npos ? first : text.find('-', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
   std::string_view d = text.substr(0, first), m = text.substr(first + 1, second - first - 1), y = text.substr(second + 1);
@@ -190,18 +208,8 @@ std::optional<std::tm> leeFecha(std::string_view text) {
   int day = digitsValue(d), month = digitsValue(m), year = digitsValue(y);
   if (day < 1 || month < 1 || month > 12 || year < 1) return std::nullopt;
   if (d.size() == 2 && d[0] == '3' && d[1] > '1') return std::nullopt;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int last = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
-  if (day > last) return std::nullopt;
-  std::tm out{};
-  out.tm_year = year - 1900;
-  out.tm_mon = month - 1;
-  out.tm_mday = day;
-  long days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  out.tm_wday = static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
-  out.tm_yday = static_cast<int>(days - daysFromCivil(year, 1, 1));
-  out.tm_isdst = -1;
-  return out;
+  if (day > daysInMonth(year, month)) return std::nullopt;
+  return brokenDownTime(year, month, day);
 }
 
 std::optional<std::string> formateafecha(const std::tm& lafecha, const std::tm& now,

@@ -37,11 +37,18 @@ std::string commafy(std::string_view s);
 // Two-digit month number of an English month abbreviation (already lower-cased); "01" otherwise.
 std::string nunmes(std::string_view cmes);
 
+// Days of the month `month` (1..12) of the Gregorian year `year`.
+int daysInMonth(int year, int month);
+
+// A date and time of the Gregorian calendar (month 1..12) as the C library's broken-down time:
+// the weekday and the day of the year worked out, daylight saving time left for it to find out.
+std::tm brokenDownTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
 // A date as the server writes it, "%d-%m-%Y", read as the interpreter's strptime reads such
 // a text made of ASCII characters: the day as one or two digits or a blank and one digit, the
 // month as one or two digits, the year as four digits, and a day that exists. Nothing otherwise;
 // a text with other characters is left to the interpreter, whose digits are not only ASCII ones.
-std::optional<std::tm> leeFecha(std::string_view text);
+std::optional<std::tm> readDate(std::string_view text);
 
 // Date label of `lafecha` against the current local time `now`; nothing when the date cannot be
 // formatted. `tr` translates the weekday and month names and "Today"/"Yesterday".

@@ -2,72 +2,69 @@
 
 #include "server.hpp"
 #include "text.hpp"
+#include "utf8.hpp"
 
 namespace kvz {
-
-bool nombreSeguro(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
 
 std::string laextension(std::string_view name) {
   auto dot = name.rfind('.');
   return "." + std::string(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
-bool esArchivo(std::string_view name) {
+bool isArchive(std::string_view name) {
   bool tar = name.size() >= 4 && name.substr(name.size() - 4) == ".tar";
   return tar || laextension(name).substr(0, 3) == ".kv";
 }
 
-std::string conBarra(std::string_view folder) {
+std::string withSlash(std::string_view folder) {
   std::string f(folder);
   if (f.empty() || f.back() != '/') f += '/';
   return f;
 }
 
-std::string carpetaDestino(std::string_view catego, std::string_view picon) {
-  if (catego == kCategoriaPicons) return conBarra(picon);
-  if (catego == kCategoriaMenu) return kMenuImages;
-  if (catego == kCategoriaSpinner) return kSpinnerFolder;
+std::string targetFolder(std::string_view catego, std::string_view picon) {
+  if (catego == kPiconCategory) return withSlash(picon);
+  if (catego == kMenuCategory) return kMenuImages;
+  if (catego == kSpinnerCategory) return kSpinnerFolder;
   return "/";
 }
 
 namespace {
-std::string instalador(std::string_view name, std::string_view local, std::string_view destino) {
-  if (!esArchivo(name)) return "opkg install --force-overwrite " + shellQuote(local);
+std::string installCommand(std::string_view name, std::string_view local, std::string_view destino) {
+  if (!isArchive(name)) return "opkg install --force-overwrite " + shellQuote(local);
   std::string flags = laextension(name).substr(0, 4) == ".kvz" ? "-xvzf " : "-xvf ";
   return "tar " + flags + shellQuote(local) + " -C " + shellQuote(destino);
 }
 }  // namespace
 
-Orden ordenes(std::string_view baseUrl, std::string_view name, std::string_view catego, std::string_view picon) {
-  Orden o;
+Commands commandsFor(std::string_view baseUrl, std::string_view name, std::string_view catego,
+                     std::string_view picon) {
+  Commands o;
   o.local = "/tmp/" + std::string(name);
-  o.destino = carpetaDestino(catego, picon);
-  o.rutapost = o.destino + kPostScript;
+  o.target = targetFolder(catego, picon);
+  o.rutapost = o.target + kPostScript;
   // The address percent-encoded and the local path given: the file the steps check, unpack and
   // delete is the one wget wrote.
-  std::string remoto = std::string(baseUrl) + "descargas/" + quoteValue(name);
-  o.descarga = "wget -T 10 -O " + shellQuote(o.local) + " " + shellQuote(remoto);
-  o.instalar = instalador(name, o.local, o.destino);
-  o.borrar = "rm -f " + shellQuote(o.local);
-  o.lineaLog = instalador(name, "/tmp/" + quitaextension(name), o.destino) + "\n";
+  std::string remote = std::string(baseUrl) + "descargas/" + quoteValue(name);
+  o.download = "wget -T 10 -O " + shellQuote(o.local) + " " + shellQuote(remote);
+  o.install = installCommand(name, o.local, o.target);
+  o.remove = "rm -f " + shellQuote(o.local);
+  o.logLine = installCommand(name, "/tmp/" + quitaextension(name), o.target) + "\n";
   return o;
 }
 
-std::string indenta(std::string_view chunk) { return replaceAll(chunk, "\n", "\n   "); }
+std::string indent(std::string_view chunk) { return replaceAll(chunk, "\n", "\n   "); }
 
-std::string enmascara(std::string_view chunk) { return replaceAll(chunk, kPostScript, std::string(22, '-')); }
+std::string maskScript(std::string_view chunk) { return replaceAll(chunk, kPostScript, std::string(22, '-')); }
 
 namespace {
-struct Giro {
+struct Turn {
   const char* from;
   const char* to;
 };
 template <size_t N>
-std::string gira(std::string_view view, std::string_view mark, const Giro (&giros)[N]) {
-  for (const auto& p : giros) {
+std::string turn(std::string_view view, std::string_view mark, const Turn (&turns)[N]) {
+  for (const auto& p : turns) {
     std::string from = std::string(mark) + p.from;
     if (view.find(from) != std::string_view::npos) return replaceAll(view, from, std::string(mark) + p.to);
   }
@@ -75,46 +72,43 @@ std::string gira(std::string_view view, std::string_view mark, const Giro (&giro
 }
 }  // namespace
 
-std::string giraProgreso(std::string_view view, std::string_view P) {
-  static const Giro giros[] = {{">>>", ">"}, {">>", ">>>"}, {">", ">>"}};
-  return gira(view, P, giros);
+std::string turnProgress(std::string_view view, std::string_view P) {
+  static const Turn turns[] = {{">>>", ">"}, {">>", ">>>"}, {">", ">>"}};
+  return turn(view, P, turns);
 }
 
-std::string giraEspera(std::string_view view, std::string_view W) {
-  static const Giro giros[] = {{"...\n", "\n"}, {"..\n", "...\n"}, {".\n", "..\n"}, {"\n", ".\n"}};
-  return gira(view, W, giros);
+std::string turnWait(std::string_view view, std::string_view W) {
+  static const Turn turns[] = {{"...\n", "\n"}, {"..\n", "...\n"}, {".\n", "..\n"}, {"\n", ".\n"}};
+  return turn(view, W, turns);
 }
 
-std::string cierraMarcas(std::string_view view, std::string_view P, std::string_view done, std::string_view W) {
+std::string closeMarks(std::string_view view, std::string_view P, std::string_view done, std::string_view W) {
   std::string p(P), out(view);
   for (const char* form : {">>>", ">>", ">"}) out = replaceAll(out, p + form, p + std::string(done));
   for (const char* form : {"...\n", "..\n", ".\n", "\n"}) out = replaceAll(out, std::string(W) + form, kSkipMark);
   return out;
 }
 
-std::string ultimos(std::string_view utf8, std::size_t limit) {
-  std::size_t count = 0, i = utf8.size();
-  while (i > 0 && count < limit) {
-    --i;
-    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) --i;
-    ++count;
-  }
-  return std::string(utf8.substr(i));
+std::string lastCharacters(std::string_view text, std::size_t limit) {
+  std::size_t count = utf8::count(text);
+  if (count <= limit) return std::string(text);
+  return std::string(text.substr(utf8::offset(text, count - limit)));
 }
 
-Resultado resultado(std::string_view view, bool recargado, const Translate& tr) {
-  std::string suffix = recargado ? "" : "!!";
-  std::string nota = "\n" + tr("Installation log created in") + ": " + kInstallLog;
-  Resultado r;
+Outcome outcome(std::string_view view, bool reloaded, const Translate& tr) {
+  std::string suffix = reloaded ? "" : "!!";
+  std::string note = "\n" + tr("Installation log created in") + ": " + kInstallLog;
+  Outcome r;
   if (view.find(tr("Process finished with some ERRORS")) != std::string_view::npos) {
-    std::string texto = tr("Process finished") + suffix + "\n" + tr("WARNING: Some ERRORS are detected.");
-    r.ayuda = texto + nota;
-    r.caja = texto + " " + tr("Check the installation log for more information.") + nota;
+    std::string message = tr("Process finished") + suffix + "\n" + tr("WARNING: Some ERRORS are detected.");
+    r.help = message + note;
+    r.box = message + " " + tr("Check the installation log for more information.") + note;
     r.timeout = 40;
   } else {
-    std::string texto = tr("Installation Completed") + "\n" + tr("Plugins and Extensions list has been reloaded, but") +
-                        " " + tr("you may need restart GUI!") + suffix;
-    r.ayuda = r.caja = texto;
+    std::string message = tr("Installation Completed") + "\n" +
+                          tr("Plugins and Extensions list has been reloaded, but") + " " + tr("you may need restart GUI!") +
+                          suffix;
+    r.help = r.box = message;
     r.timeout = 10;
   }
   return r;
@@ -124,51 +118,23 @@ std::string decodeUtf8(std::string& pending, std::string_view chunk, bool final)
   static const std::string kBad = "\xEF\xBF\xBD";
   std::string in = pending + std::string(chunk), out;
   pending.clear();
-  std::size_t i = 0, n = in.size();
-  while (i < n) {
-    auto b = static_cast<unsigned char>(in[i]);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) len = 2;
-    else if (b == 0xE0) len = 3, lo = 0xA0;
-    else if (b == 0xED) len = 3, hi = 0x9F;
-    else if (b >= 0xE1 && b <= 0xEF) len = 3;
-    else if (b == 0xF0) len = 4, lo = 0x90;
-    else if (b == 0xF4) len = 4, hi = 0x8F;
-    else if (b >= 0xF1 && b <= 0xF3) len = 4;
-    else {
-      out += kBad;
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k < len && i + k < n; ++k) {
-      auto c = static_cast<unsigned char>(in[i + k]);
-      if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) break;
-    }
-    if (k == len) {
-      out.append(in, i, len);
-      i += len;
-    } else if (i + k == n && !final) {
+  for (std::size_t i = 0; i < in.size();) {
+    utf8::Char c = utf8::decode(std::string_view(in).substr(i));
+    if (c.kind == utf8::Char::Cut && !final) {
       pending = in.substr(i);  // the rest of this character comes with the next chunk
       break;
-    } else {
-      out += kBad;
-      i += k;
     }
+    if (c.kind == utf8::Char::Good) out.append(in, i, c.size);
+    else out += kBad;
+    i += c.size;
   }
   return out;
 }
 
 // ---- the start ----
 
-std::vector<std::string> carpetasPicon(std::string_view found, std::string_view datadirPicons,
-                                       std::string_view configured, const std::optional<std::string>& last) {
+std::vector<std::string> piconFolders(std::string_view found, std::string_view datadirPicons,
+                                      std::string_view configured, const std::optional<std::string>& last) {
   std::vector<std::string> listed;
   auto contained = [&](std::string_view value) {
     for (const auto& l : listed)
@@ -185,7 +151,7 @@ std::vector<std::string> carpetasPicon(std::string_view found, std::string_view 
   return listed;
 }
 
-std::vector<std::string> preparaCarpetaPicon(std::string_view picon,
+std::vector<std::string> piconFolderCommands(std::string_view picon,
                                              const std::function<bool(const std::string&)>& exists) {
   if (picon == kPiconStaging) return {"rm -f /tmp/picon/*", "mkdir /tmp/picon"};
   if (!exists(std::string(picon))) return {"mkdir " + shellQuote(picon)};
@@ -199,7 +165,7 @@ namespace {
 const std::string kLongRule(55, '*'), kShortRule(34, '*');
 constexpr const char* kTimeoutLine = "\n*************** TIMEOUT!!! *****************\n";
 
-bool esDescarga(Paso p) { return p == Paso::StartDownload || p == Paso::WatchDownload; }
+bool isDownloadStep(Step p) { return p == Step::StartDownload || p == Step::WatchDownload; }
 
 std::string progressMark(InstallIo& io) { return io.tr("Installing..."); }
 std::string doneMark(InstallIo& io) { return "[" + io.tr("COMPLETED") + "]"; }
@@ -208,29 +174,29 @@ std::string boxTitle(InstallIo& io) { return io.tr("veltro") + " " + io.tr("Inst
 
 // What a tick works out from the entry: the commands and whether any of them may run at all.
 struct Plan {
-  Orden orden;
-  bool seguro;  // only a name that stays one file directly in /tmp/ is ever downloaded or deleted
+  Commands commands;
+  bool safe;  // only a name that stays one file directly in /tmp/ is ever downloaded or deleted
 };
 
 void removeDownload(const Plan& p, InstallIo& io) {
-  if (p.seguro) io.shell(p.orden.borrar);
+  if (p.safe) io.shell(p.commands.remove);
 }
 
-bool downloaded(const Plan& p, InstallIo& io) { return p.seguro && io.exists(p.orden.local); }
+bool downloaded(const Plan& p, InstallIo& io) { return p.safe && io.exists(p.commands.local); }
 
-void startCommand(Estado& e, InstallIo& io) {
+void startCommand(State& e, InstallIo& io) {
   e.pinfoCmd = "*";
   e.t1 = io.now();
-  e.desde = io.monotonic();
+  e.since = io.monotonic();
   e.terminado = false;
-  e.resto.clear();
+  e.pending.clear();
 }
 
 // Whether the running command has run past its time-out: elapsed time, whatever the wall clock
 // did meanwhile.
-bool fueraDeTiempo(const Estado& e, long long maxtiempo, InstallIo& io) {
-  if (e.desde) return vencido(*e.desde, maxtiempo, io.monotonic());
-  return vencido(e.t1, maxtiempo, io.now());
+bool overdue(const State& e, long long maxtiempo, InstallIo& io) {
+  if (e.since) return isOverdue(*e.since, maxtiempo, io.monotonic());
+  return isOverdue(e.t1, maxtiempo, io.now());
 }
 
 // An error in the log: its headline between two short rules, then the way back.
@@ -240,7 +206,7 @@ std::string errorBlock(const std::string& headline, const std::string& back) {
 
 // Failure of the download, or the file gone before the install: the block in the log, the
 // error box, the keys unlocked; the machine stops where it is.
-void downloadFailure(Estado& e, const Entrada& en, const Plan& p, const std::string& shown, InstallIo& io) {
+void downloadFailure(State& e, const Entry& en, const Plan& p, const std::string& shown, InstallIo& io) {
   e.bloqueado = false;
   e.pinfo += errorBlock(io.tr("Error downloading") + "!!! " + shown, io.tr("Press [OK] or [EXIT] key to back."));
   io.show(e.pinfo);
@@ -250,117 +216,117 @@ void downloadFailure(Estado& e, const Entrada& en, const Plan& p, const std::str
   removeDownload(p, io);
 }
 
-void announceDownload(Estado& e, const Entrada& en, InstallIo& io) {
-  e.paso = Paso::StartDownload;
-  e.pinfo = "\n\n" + io.tr("Downloading") + " [" + quitaextension(en.archivoipk) + "] - " + en.textoTamano + " ...";
+void announceDownload(State& e, const Entry& en, InstallIo& io) {
+  e.paso = Step::StartDownload;
+  e.pinfo = "\n\n" + io.tr("Downloading") + " [" + quitaextension(en.archivoipk) + "] - " + en.sizeText + " ...";
   io.show(e.pinfo);
   io.scrolls();
   io.rearm();
 }
 
-void startDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
-  if (!p.seguro) {  // no command runs for a name that is not one plain file name
-    e.paso = Paso::CheckDownload;
+void startDownload(State& e, const Entry& en, const Plan& p, InstallIo& io) {
+  if (!p.safe) {  // no command runs for a name that is not one plain file name
+    e.paso = Step::CheckDownload;
     downloadFailure(e, en, p, en.archivoipk, io);
     return;
   }
   startCommand(e, io);
   removeDownload(p, io);
-  e.paso = Paso::WatchDownload;
+  e.paso = Step::WatchDownload;
   // A download that cannot start fails at once rather than after the time-out.
-  if (!io.start(p.orden.descarga)) runFinished(e, -1, io);
+  if (!io.start(p.commands.download)) runFinished(e, -1, io);
   io.rearm();
 }
 
-void watchDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
-  bool late = fueraDeTiempo(e, kDownloadTimeout, io);
+void watchDownload(State& e, const Entry& en, const Plan& p, InstallIo& io) {
+  bool late = overdue(e, kDownloadTimeout, io);
   if (e.terminado || late) {
     if (late) {
       io.show(io.view() + kTimeoutLine);
       runFinished(e, -1, io);
     } else {
-      io.show(e.pinfo + "\n   -> " + en.textoTamano + " " + io.tr("of") + " " + en.textoTamano + " (100%)");
+      io.show(e.pinfo + "\n   -> " + en.sizeText + " " + io.tr("of") + " " + en.sizeText + " (100%)");
     }
-    e.paso = Paso::CheckDownload;
+    e.paso = Step::CheckDownload;
   } else if (downloaded(p, io)) {
     // No progress line this tick when the file has just vanished or the size is unknown.
-    auto bytes = io.fileSize(p.orden.local);
+    auto bytes = io.fileSize(p.commands.local);
     if (bytes && en.tamano != 0) {
       auto percent = static_cast<long long>(static_cast<double>(*bytes) * 100 / en.tamano);
-      io.show(e.pinfo + "\n   -> " + io.humanize(*bytes) + " " + io.tr("of") + " " + en.textoTamano + " (" +
+      io.show(e.pinfo + "\n   -> " + io.humanize(*bytes) + " " + io.tr("of") + " " + en.sizeText + " (" +
               std::to_string(percent) + "%)");
     }
   }
   io.rearm();
 }
 
-void checkDownload(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+void checkDownload(State& e, const Entry& en, const Plan& p, InstallIo& io) {
   if (!downloaded(p, io)) {
     downloadFailure(e, en, p, en.archivoipk, io);
     return;
   }
-  io.pipeline("chmod 755 " + shellQuote(p.orden.local));
+  io.pipeline("chmod 755 " + shellQuote(p.commands.local));
   io.reportDownload();
-  e.paso = Paso::AnnounceInstall;
+  e.paso = Step::AnnounceInstall;
   io.rearm();
 }
 
-void announceInstall(Estado& e, InstallIo& io) {
+void announceInstall(State& e, InstallIo& io) {
   e.pinfo += doneMark(io) + "\n\n" + progressMark(io) + ">>>\n" + kLongRule + "\n";
   io.show(e.pinfo);
   io.scrolls();
-  e.paso = Paso::StartInstall;
+  e.paso = Step::StartInstall;
   io.rearm();
 }
 
-void startInstall(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
+void startInstall(State& e, const Entry& en, const Plan& p, InstallIo& io) {
   if (!downloaded(p, io)) {
     downloadFailure(e, en, p, quitaextension(en.archivoipk), io);
     return;
   }
   io.show(e.pinfo);
   startCommand(e, io);
-  e.paso = Paso::WatchInstall;
-  if (en.catego == kCategoriaSpinner) io.shell("rm -f " + shellQuote(kSpinnerFolder) + "wait*");
-  io.writeLog(p.orden.lineaLog, false);
-  if (io.exists(p.orden.rutapost)) io.shell("rm -f " + shellQuote(p.orden.rutapost));
-  if (!io.start(p.orden.instalar)) runFinished(e, -1, io);
+  e.paso = Step::WatchInstall;
+  if (en.catego == kSpinnerCategory) io.shell("rm -f " + shellQuote(kSpinnerFolder) + "wait*");
+  io.writeLog(p.commands.logLine, false);
+  if (io.exists(p.commands.rutapost)) io.shell("rm -f " + shellQuote(p.commands.rutapost));
+  if (!io.start(p.commands.install)) runFinished(e, -1, io);
   io.rearm();
 }
 
-void watchInstall(Estado& e, InstallIo& io) {
-  bool late = fueraDeTiempo(e, kInstallTimeout, io);
+void watchInstall(State& e, InstallIo& io) {
+  bool late = overdue(e, kInstallTimeout, io);
   if (e.terminado || late) {
     if (late) {
       io.show(io.view() + kTimeoutLine);
       runFinished(e, -1, io);
     }
-    e.paso = Paso::CloseOutput;
+    e.paso = Step::CloseOutput;
   }
   io.rearm();
 }
 
-void closeOutput(Estado& e, InstallIo& io) {
-  std::string tail = ultimos(e.pinfoCmd, kTailLimit);
-  e.pinfo = cierraMarcas(io.view(), progressMark(io), doneMark(io), waitMark(io)) + tail + "\n" + kLongRule + "\n\n" +
+void closeOutput(State& e, InstallIo& io) {
+  std::string tail = lastCharacters(e.pinfoCmd, kTailLimit);
+  e.pinfo = closeMarks(io.view(), progressMark(io), doneMark(io), waitMark(io)) + tail + "\n" + kLongRule + "\n\n" +
             io.tr("Finish...");
   io.show(e.pinfo);
   io.lastPage();
-  e.paso = Paso::Finish;
+  e.paso = Step::Finish;
   io.rearm();
   io.scrolls();
 }
 
-void finish(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
-  e.paso = Paso::Idle;
+void finish(State& e, const Entry& en, const Plan& p, InstallIo& io) {
+  e.paso = Step::Idle;
   std::string post;
-  if (io.exists(p.orden.rutapost)) {
-    std::string script = shellQuote(p.orden.rutapost);
+  if (io.exists(p.commands.rutapost)) {
+    std::string script = shellQuote(p.commands.rutapost);
     io.shell("chmod 755 " + script);
     post = "\n" + io.pipeline("sh " + script) + "\n";
     io.shell("rm -f " + script);
   }
-  if (p.seguro) io.pipeline(p.orden.borrar);
+  if (p.safe) io.pipeline(p.commands.remove);
   e.pinfo += doneMark(io) + post + "\n" + io.tr("Finished") + " :: " +
              io.tr("Press [OK] or [EXIT] key to back, [YELLOW] key for restart GUI now.");
   io.recordInstalled(quitaextension(en.archivoipk));
@@ -369,83 +335,83 @@ void finish(Estado& e, const Entrada& en, const Plan& p, InstallIo& io) {
   io.reselect();
   io.showFinished();
   bool reloaded = io.reloadPlugins();
-  Resultado result = resultado(io.view(), reloaded, [&io](const std::string& s) { return io.tr(s); });
+  Outcome result = outcome(io.view(), reloaded, [&io](const std::string& s) { return io.tr(s); });
   io.show(e.pinfo);
   io.lastPage();
-  io.help(result.ayuda);
-  io.infoBox(result.caja, boxTitle(io), result.timeout);
+  io.help(result.help);
+  io.infoBox(result.box, boxTitle(io), result.timeout);
   e.bloqueado = false;
   io.scrolls();
   removeDownload(p, io);
 }
 
 // One chunk of decoded output.
-void handleChunk(Estado& e, const std::string& chunk, InstallIo& io) {
+void handleChunk(State& e, const std::string& chunk, InstallIo& io) {
   if (chunk.empty()) return;  // all of it waits for the rest of a character
-  if (esDescarga(e.paso)) {
-    e.pinfoCmd += indenta(chunk);
+  if (isDownloadStep(e.paso)) {
+    e.pinfoCmd += indent(chunk);
     return;
   }
   std::string viewed = io.view();
-  std::string masked = enmascara(chunk);
+  std::string masked = maskScript(chunk);
   io.writeLog(masked, true);
-  if (countCodePoints(viewed) > kViewLimit) {
-    std::string turned = giraEspera(viewed, waitMark(io));
+  if (utf8::count(viewed) > kViewLimit) {
+    std::string turned = turnWait(viewed, waitMark(io));
     io.show(e.pinfoCmd.empty() ? turned + waitMark(io) + "...\n" : turned);
     io.lastPage();
-    e.pinfoCmd += indenta(masked);
+    e.pinfoCmd += indent(masked);
     return;
   }
   if (e.pinfoCmd == "*") {
     e.pinfoCmd.clear();
     viewed += "   ";
   }
-  io.show(giraProgreso(viewed, progressMark(io)) + indenta(masked));
+  io.show(turnProgress(viewed, progressMark(io)) + indent(masked));
   io.lastPage();
 }
 
 }  // namespace
 
-void instalarok(Estado& e, const Entrada& en, InstallIo& io) {
+void instalarok(State& e, const Entry& en, InstallIo& io) {
   io.help(io.tr("Please wait..."));
   io.title(replaceAll(io.tr("Installing..."), "...", "") + " " + en.titulo + " | " + en.lugar);
   io.scrolls();
-  const Plan p{ordenes(en.url, en.archivoipk, en.catego, en.picon), nombreSeguro(en.archivoipk)};
+  const Plan p{commandsFor(en.url, en.archivoipk, en.catego, en.picon), isSafeName(en.archivoipk)};
   switch (e.paso) {
-    case Paso::AnnounceDownload: announceDownload(e, en, io); break;
-    case Paso::StartDownload: startDownload(e, en, p, io); break;
-    case Paso::WatchDownload: watchDownload(e, en, p, io); break;
-    case Paso::CheckDownload: checkDownload(e, en, p, io); break;
-    case Paso::AnnounceInstall: announceInstall(e, io); break;
-    case Paso::StartInstall: startInstall(e, en, p, io); break;
-    case Paso::WatchInstall: watchInstall(e, io); break;
-    case Paso::CloseOutput: closeOutput(e, io); break;
-    case Paso::Finish: finish(e, en, p, io); break;
-    case Paso::Idle: break;  // no step: the timer stays stopped
+    case Step::AnnounceDownload: announceDownload(e, en, io); break;
+    case Step::StartDownload: startDownload(e, en, p, io); break;
+    case Step::WatchDownload: watchDownload(e, en, p, io); break;
+    case Step::CheckDownload: checkDownload(e, en, p, io); break;
+    case Step::AnnounceInstall: announceInstall(e, io); break;
+    case Step::StartInstall: startInstall(e, en, p, io); break;
+    case Step::WatchInstall: watchInstall(e, io); break;
+    case Step::CloseOutput: closeOutput(e, io); break;
+    case Step::Finish: finish(e, en, p, io); break;
+    case Step::Idle: break;  // no step: the timer stays stopped
   }
 }
 
-void dataAvail(Estado& e, std::string_view chunk, InstallIo& io) {
-  handleChunk(e, decodeUtf8(e.resto, chunk), io);
+void dataAvail(State& e, std::string_view chunk, InstallIo& io) {
+  handleChunk(e, decodeUtf8(e.pending, chunk), io);
 }
 
-void runFinished(Estado& e, long long rc, InstallIo& io) {
-  if (rc != -1 && !e.resto.empty())  // the real end: a character left incomplete is shown as bad
-    handleChunk(e, decodeUtf8(e.resto, "", true), io);
+void runFinished(State& e, long long rc, InstallIo& io) {
+  if (rc != -1 && !e.pending.empty())  // the real end: a character left incomplete is shown as bad
+    handleChunk(e, decodeUtf8(e.pending, "", true), io);
   if (rc == 0) {
     e.pinfoCmd += "\n" + io.tr("Process finished");
-  } else if (esDescarga(e.paso)) {
+  } else if (isDownloadStep(e.paso)) {
     auto name = io.selectedFile();
-    if (name && nombreSeguro(*name)) io.shell("rm -f " + shellQuote("/tmp/" + *name));
+    if (name && isSafeName(*name)) io.shell("rm -f " + shellQuote("/tmp/" + *name));
     e.pinfo += "\n" + e.pinfoCmd;
-    e.paso = Paso::CheckDownload;
+    e.paso = Step::CheckDownload;
   } else {
     e.pinfoCmd += "\n" + io.tr("Process finished with some ERRORS");
   }
   e.terminado = true;
 }
 
-std::string avisoError(std::string_view why, const Translate& tr) {
+std::string errorNotice(std::string_view why, const Translate& tr) {
   return errorBlock(tr("Installation error") + ": " + std::string(why), tr("Press [OK] or [EXIT] key to back."));
 }
 

@@ -1,4 +1,4 @@
-// Entry installation in plain C++: the file-name check, the command lines (every outside name
+// Entry installation in plain C++: the command lines (every outside name
 // quoted for the shell), the texts and marks of the log view, the console-output decoder, the
 // picon target, and the step machine with the console callbacks it hands over to.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {
@@ -18,73 +19,68 @@ inline constexpr const char* kPostScript = "tmp/post_install_veltro.sh";
 inline constexpr const char* kPiconStaging = "/tmp/picon/";
 inline constexpr const char* kMenuImages = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/image/";
 inline constexpr const char* kSpinnerFolder = "/usr/share/enigma2/skin_default/spinner/";
-inline constexpr const char* kInstalledList =
-    "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/updated.txt";
 inline constexpr std::size_t kViewLimit = 5500;  // characters of the log view
 inline constexpr std::size_t kTailLimit = 400;   // characters of held-back output kept at the end
 inline constexpr long long kDownloadTimeout = 1200, kInstallTimeout = 480;  // seconds
 
 // Categories whose archives unpack somewhere else than "/".
-inline constexpr std::string_view kCategoriaPicons = "15";
-inline constexpr std::string_view kCategoriaMenu = "6";      // pictures of the makers' menu plug-in
-inline constexpr std::string_view kCategoriaSpinner = "9";   // wait-spinner pictures
-
-// A server file name that can only name a file directly in /tmp/: not "", "." or "..", and
-// without "/" or NUL.
-bool nombreSeguro(std::string_view name);
+inline constexpr std::string_view kPiconCategory = "15";
+inline constexpr std::string_view kMenuCategory = "6";      // pictures of the makers' menu plug-in
+inline constexpr std::string_view kSpinnerCategory = "9";   // wait-spinner pictures
 
 // "." and the text after the last "." of the name (the whole name when it has none).
 std::string laextension(std::string_view name);
 
 // Archives are unpacked with tar, everything else goes to the package manager.
-bool esArchivo(std::string_view name);
+bool isArchive(std::string_view name);
 
 // The folder with a trailing "/", so that a file name can be appended.
-std::string conBarra(std::string_view folder);
+std::string withSlash(std::string_view folder);
 
 // Unpack target folder of a category ("15" picons go to the chosen picon folder).
-std::string carpetaDestino(std::string_view catego, std::string_view picon);
+std::string targetFolder(std::string_view catego, std::string_view picon);
 
 // Everything one entry's installation runs, worked out from the row and the picon choice.
-struct Orden {
+struct Commands {
   std::string local;      // the downloaded file, /tmp/ + name
-  std::string destino;    // unpack target folder
+  std::string target;     // unpack target folder
   std::string rutapost;   // post-install script path
-  std::string descarga;   // comando1: wget
-  std::string instalar;   // comando2: tar or opkg
-  std::string borrar;     // comando3: removal of the download, for the pipeline runner
-  std::string lineaLog;   // first line of the installation log (name shown without extension)
+  std::string download;   // the wget line
+  std::string install;    // tar or opkg
+  std::string remove;     // removal of the download, for the pipeline runner
+  std::string logLine;    // first line of the installation log (name shown without extension)
 };
-Orden ordenes(std::string_view baseUrl, std::string_view name, std::string_view catego, std::string_view picon);
+Commands commandsFor(std::string_view baseUrl, std::string_view name, std::string_view catego,
+                     std::string_view picon);
 
 // Whether a command started at `t1` has run past `maxtiempo` seconds at `now`, both read on one
 // clock.
-inline bool vencido(long long t1, long long maxtiempo, long long now) { return t1 + maxtiempo < now; }
+inline bool isOverdue(long long t1, long long maxtiempo, long long now) { return t1 + maxtiempo < now; }
 
 // Console output: every "\n" followed by three blanks.
-std::string indenta(std::string_view chunk);
+std::string indent(std::string_view chunk);
 // The post-install script path hidden behind 22 dashes.
-std::string enmascara(std::string_view chunk);
+std::string maskScript(std::string_view chunk);
 
 // The progress mark P + ">>>" / ">" / ">>" moved one stage; the first form found is replaced
 // everywhere, no later form is tried.
-std::string giraProgreso(std::string_view view, std::string_view P);
+std::string turnProgress(std::string_view view, std::string_view P);
 // The wait mark W + "...\n" / "\n" / ".\n" / "..\n" moved one stage, likewise.
-std::string giraEspera(std::string_view view, std::string_view W);
+std::string turnWait(std::string_view view, std::string_view W);
 // The final form of the view: every progress mark made P + done, every wait mark the skip mark.
-std::string cierraMarcas(std::string_view view, std::string_view P, std::string_view done, std::string_view W);
+std::string closeMarks(std::string_view view, std::string_view P, std::string_view done, std::string_view W);
 inline constexpr const char* kSkipMark = "...\n   ...\n   ...";
 
 // The last `limit` characters (code points) of a UTF-8 text.
-std::string ultimos(std::string_view utf8, std::size_t limit);
+std::string lastCharacters(std::string_view text, std::size_t limit);
 
 // Result of a finished installation, chosen by the view text.
-struct Resultado {
-  std::string ayuda;   // help line
-  std::string caja;    // message box text
+struct Outcome {
+  std::string help;    // help line
+  std::string box;     // message box text
   int timeout = 10;    // seconds
 };
-Resultado resultado(std::string_view view, bool recargado, const Translate& tr);
+Outcome outcome(std::string_view view, bool reloaded, const Translate& tr);
 
 // Console output decoded as UTF-8 chunk by chunk: a character split between chunks waits in
 // `pending` for the rest, bytes that cannot be UTF-8 become U+FFFD (one per maximal bad part).
@@ -96,18 +92,18 @@ std::string decodeUtf8(std::string& pending, std::string_view chunk, bool final 
 // The folders offered for a picon entry, in order: the found one (when there is one), the three
 // standard ones but the found one, then the configured one and the picon renderer's last one
 // each only when no folder listed so far contains its text, and the staging folder, always.
-std::vector<std::string> carpetasPicon(std::string_view found, std::string_view datadirPicons,
-                                       std::string_view configured, const std::optional<std::string>& last);
+std::vector<std::string> piconFolders(std::string_view found, std::string_view datadirPicons,
+                                      std::string_view configured, const std::optional<std::string>& last);
 
 // The shell commands that ready the chosen picon folder: the staging folder emptied and made,
 // any other folder made (its last component only) when `exists` says it is missing.
-std::vector<std::string> preparaCarpetaPicon(std::string_view picon,
+std::vector<std::string> piconFolderCommands(std::string_view picon,
                                              const std::function<bool(const std::string&)>& exists);
 
 // ---- the step machine ----
 
 // The steps as the screen's `paso` holds them. Any other value runs no step.
-enum class Paso : int {
+enum class Step : int {
   Idle = 0,
   AnnounceDownload = 1,
   StartDownload = 2,
@@ -121,21 +117,21 @@ enum class Paso : int {
 };
 
 // The screen attributes that the steps and the console callbacks hand over to each other.
-struct Estado {
-  Paso paso = Paso::Idle;
+struct State {
+  Step paso = Step::Idle;
   std::string pinfo;       // the log text, built step by step
   std::string pinfoCmd;    // output held aside; "*" while a started command has printed nothing
   bool terminado = false;  // the running command has ended
   long long t1 = 0;        // when it started, seconds since the epoch
   // When it started on the monotonic clock, which the time-outs measure: the wall clock may be
   // set forward or back while a command runs. Without it, `t1` is all there is.
-  std::optional<long long> desde;
+  std::optional<long long> since;
   bool bloqueado = false;  // the keys are locked while the installation runs
-  std::string resto;       // bytes of a character that the next chunk of output completes
+  std::string pending;     // bytes of a character that the next chunk of output completes
 };
 
 // The selected entry as a tick sees it.
-struct Entrada {
+struct Entry {
   std::string url;          // the download server's base address
   std::string archivoipk;   // the file name on the server
   std::string catego;       // the category id
@@ -143,7 +139,7 @@ struct Entrada {
   std::string lugar;        // the page's breadcrumb, formatted for the title line
   std::string picon;        // the folder chosen for a picon entry
   double tamano = 0;        // the size field as a number, 0 when it is none
-  std::string textoTamano;  // the size field as a size text
+  std::string sizeText;     // the size field as a size text
 };
 
 // What the installation asks of the screen and the receiver. The binding runs these for real;
@@ -186,17 +182,17 @@ class InstallIo {
 
 // One tick of the step timer: the step named by `e.paso`. Each step that goes on re-arms the
 // timer; an end (finished or failed) unlocks the keys and arms nothing.
-void instalarok(Estado& e, const Entrada& entrada, InstallIo& io);
+void instalarok(State& e, const Entry& entry, InstallIo& io);
 
 // A chunk of console output as it arrives, bytes. During the download it is held aside;
 // during the install it is logged and shown until the view is past its limit.
-void dataAvail(Estado& e, std::string_view chunk, InstallIo& io);
+void dataAvail(State& e, std::string_view chunk, InstallIo& io);
 
 // The end of a console command with its exit code, or -1 from the step machine. A failed
 // download deletes the selected entry's file and goes to the download check.
-void runFinished(Estado& e, long long rc, InstallIo& io);
+void runFinished(State& e, long long rc, InstallIo& io);
 
 // The block a tick that fails on its own appends to the log view, saying why.
-std::string avisoError(std::string_view why, const Translate& tr);
+std::string errorNotice(std::string_view why, const Translate& tr);
 
 }  // namespace kvz

@@ -15,21 +15,11 @@
 #include <iterator>
 
 #include "text.hpp"
+#include "utf8.hpp"
 
 extern char** environ;
 
 namespace kvz {
-
-namespace {
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  for (size_t nl; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1)
-    out.push_back(text.substr(pos, nl - pos));
-  out.push_back(text.substr(pos));
-  return out;
-}
-}  // namespace
 
 std::optional<long long> wholeNumber(std::string_view text) {
   std::string_view s = stripText(text);
@@ -57,57 +47,21 @@ Query& Query::add(std::string_view key, std::string_view value) {
   return *this;
 }
 
-std::string catalogueQuery(const CatalogueAsk& ask) {
-  Query q;
-  q.add("usuario", ask.usuario).add("version", ask.version);
-  if (ask.target == CatalogueAsk::Target::Search) q.add("buscar", ask.carpeta);
-  if (ask.target == CatalogueAsk::Target::Category) q.add("categoria", ask.carpeta);
-  if (ask.lenguaje != "es") q.add("idioma", "en");
-  if (!ask.ordenar.empty()) q.add("ordenar", ask.ordenar);
-  q.add("modelo", ask.modelo).add("stamp", ask.stamp);
-  return q.str();
-}
-
-CatalogueReply parseCatalogue(std::string_view reply) {
-  CatalogueReply out;
-  const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
-  const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
-  for (auto line : lines(folderSection)) {
-    if (countCodePoints(line) < 6) continue;
-    out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
-  }
-  for (auto line : lines(fileSection)) {
-    if (countCodePoints(line) < 6) continue;
-    FileLine f;
-    f.id = devDato(line, "id");
-    f.nombre = devDato(line, "nombre");
-    f.carpeta = devDato(line, "carpeta");
-    f.archivo = devDato(line, "archivo");
-    f.fecha = devDato(line, "fecha");
-    f.ndescargas = devDato(line, "ndescargas");
-    f.tamano = devDato(line, "tamano");
-    f.idcat = devDato(line, "idcat");
-    f.nlikes = devDato(line, "nlikes");
-    out.files.push_back(std::move(f));
-  }
-  return out;
-}
-
 std::string updatesQuery(const UpdatesAsk& ask) {
   Query q;
-  q.add("usuario", ask.usuario).add("version", ask.version);
-  if (ask.lenguaje != "es") q.add("idioma", "en");
-  if (ask.titulos) q.add("titulos", "1");
+  q.add("usuario", ask.user).add("version", ask.version);
+  if (ask.language != "es") q.add("idioma", "en");
+  if (ask.titles) q.add("titulos", "1");
   if (ask.simple) {
     q.add("simple", "1");
-    if (ask.fecha) q.add("fecha", *ask.fecha);
+    if (ask.date) q.add("fecha", *ask.date);
   }
-  q.add("modelo", ask.modelo).add("stamp", ask.stamp);
+  q.add("modelo", ask.model).add("stamp", ask.stamp);
   return q.str();
 }
 
 std::optional<std::string> stampToSend(std::string_view storedText) {
-  if (countCodePoints(storedText) < 7) return std::nullopt;
+  if (utf8::count(storedText) < 7) return std::nullopt;
   return replaceAll(storedText, "\n", "");
 }
 
@@ -376,7 +330,7 @@ PipelineResult runPipeline(std::string_view orden) {
       for (size_t nl; (nl = pending.find('\n', pos)) != std::string::npos || (!reading && pos < pending.size());) {
         size_t end = nl == std::string::npos ? pending.size() : nl + 1;
         std::string_view line(pending.data() + pos, end - pos);
-        if (!validUtf8(line)) {
+        if (!utf8::valid(line)) {
           result.ok = false;
           reading = false;
           break;

@@ -1,5 +1,5 @@
-// Server client of the downloads module in plain C++: query assembly, catalogue and update
-// replies, the image information file, the skin-list refresh and the command-pipeline runner.
+// Server client of the downloads module in plain C++: query assembly, the update reply, the
+// image information file, the skin-list refresh and the command-pipeline runner.
 #pragma once
 #include "files.hpp"
 #include "text.hpp"
@@ -28,38 +28,12 @@ class Query {
   std::string text_;
 };
 
-// What a catalogue request asks for.
-struct CatalogueAsk {
-  std::string usuario, version;
-  enum class Target { Home, Category, Search } target = Target::Home;
-  std::string carpeta;  // the folder id or the search term
-  std::string lenguaje, ordenar, modelo, stamp;
-};
-std::string catalogueQuery(const CatalogueAsk& ask);
-
-struct FolderLine {
-  std::string id, nombre, numero;
-};
-struct FileLine {
-  std::string id, nombre, carpeta, archivo, fecha, ndescargas, tamano, idcat, nlikes;
-  // Title shown for the entry: with the folder name on the home page and search pages.
-  std::string title(bool withFolder) const { return withFolder ? nombre + " | " + carpeta : nombre; }
-  // Size in bytes; 0 when `tamano` is no whole number or one too large to hold.
-  long long size() const { return wholeNumber(tamano).value_or(0); }
-};
-struct CatalogueReply {
-  std::vector<FolderLine> folders;
-  std::vector<FileLine> files;
-};
-// The folder and file sections of a catalogue reply, one record per line of 6 or more characters.
-CatalogueReply parseCatalogue(std::string_view reply);
-
 // What an update-list request asks for.
 struct UpdatesAsk {
-  std::string usuario, version, lenguaje;
-  bool titulos = false, simple = false;
-  std::optional<std::string> fecha;  // the stored stamp to send, already cleaned
-  std::string modelo, stamp;
+  std::string user, version, language;
+  bool titles = false, simple = false;
+  std::optional<std::string> date;  // the stored stamp to send, already cleaned
+  std::string model, stamp;
 };
 std::string updatesQuery(const UpdatesAsk& ask);
 

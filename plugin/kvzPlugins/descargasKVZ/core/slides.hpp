@@ -11,13 +11,6 @@ namespace kvz {
 
 inline constexpr int kMaxSlideEntries = 8;
 
-// Number of characters (code points) of a UTF-8 text.
-std::size_t charCount(std::string_view utf8);
-
-// The text without white space at either end (the blanks, controls and Unicode spaces that
-// Python's str.strip removes).
-std::string stripSpace(std::string_view utf8);
-
 // Slide 0 (`header`) followed by the entries of `updateText`, lines split at "\n".
 std::vector<std::string> buildSlides(std::string_view updateText, const std::string& header);
 

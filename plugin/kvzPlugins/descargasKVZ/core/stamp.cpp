@@ -1,5 +1,7 @@
 #include "stamp.hpp"
 
+#include "format.hpp"
+
 namespace kvz {
 
 namespace {
@@ -21,12 +23,6 @@ bool literal(std::string_view& s, char c) {
   return true;
 }
 
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 }  // namespace
 
 std::optional<std::time_t> parseStamp(std::string_view s) {
@@ -37,14 +33,7 @@ std::optional<std::time_t> parseStamp(std::string_view s) {
   if (!ok || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
       minute > 59 || second > 61)
     return std::nullopt;
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
+  std::tm t = brokenDownTime(year, month, day, hour, minute, second);
   std::time_t seconds = std::mktime(&t);
   if (seconds == static_cast<std::time_t>(-1) && !(year == 1969 && month == 12 && day == 31)) return std::nullopt;
   return seconds;

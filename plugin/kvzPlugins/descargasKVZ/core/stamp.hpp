@@ -7,6 +7,8 @@
 
 namespace kvz {
 
+inline constexpr const char* kStampFile = "/etc/updates.txt";
+
 // Seconds since the epoch of a stamp that matches the whole format; nothing otherwise.
 std::optional<std::time_t> parseStamp(std::string_view text);
 

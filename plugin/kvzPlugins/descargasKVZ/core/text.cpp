@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "utf8.hpp"
+
 namespace kvz {
 
 namespace {
@@ -21,34 +23,19 @@ bool isPythonSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
-
-// The code point of the UTF-8 sequence `s[at, at + len)`; the caller knows it is well formed.
-char32_t codePoint(std::string_view s, std::size_t at, std::size_t len) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[at + k]); };
-  if (len == 1) return b(0);
-  char32_t cp = b(0) & (0xFF >> (len + 1));
-  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (b(k) & 0x3F);
-  return cp;
-}
-
-std::size_t sequenceLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 }  // namespace
 
 std::string_view stripText(std::string_view text) {
-  while (!text.empty()) {
-    std::size_t len = std::min(sequenceLength(static_cast<unsigned char>(text.front())), text.size());
-    if (!isPythonSpace(codePoint(text, 0, len))) break;
-    text.remove_prefix(len);
+  std::size_t begin = text.size(), end = 0;  // from the first character that is no white space to the end of the last
+  for (std::size_t i = 0; i < text.size();) {
+    utf8::Char c = utf8::decode(text.substr(i));
+    if (c.kind != utf8::Char::Good || !isPythonSpace(c.code)) {
+      begin = std::min(begin, i);
+      end = i + c.size;
+    }
+    i += c.size;
   }
-  while (!text.empty()) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t len = text.size() - start;
-    if (sequenceLength(static_cast<unsigned char>(text[start])) != len || !isPythonSpace(codePoint(text, start, len)))
-      break;
-    text.remove_suffix(len);
-  }
-  return text;
+  return begin < end ? text.substr(begin, end - begin) : text.substr(0, 0);
 }
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -168,46 +155,6 @@ std::string fillSkinTitle(std::string_view skin, std::string_view title) {
   out += xmlEscape(title);
   out += skin.substr(at + 2);
   return out;
-}
-
-bool validUtf8(std::string_view bytes) {
-  size_t i = 0, n = bytes.size();
-  auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  while (i < n) {
-    unsigned char b = at(i);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;  // overlong
-      if (b == 0xED) hi = 0x9F;  // surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;  // past U+10FFFF
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    if (at(i + 1) < lo || at(i + 1) > hi) return false;
-    for (size_t k = 2; k < len; ++k)
-      if (at(i + k) < 0x80 || at(i + k) > 0xBF) return false;
-    i += len;
-  }
-  return true;
-}
-
-size_t countCodePoints(std::string_view utf8) {
-  size_t count = 0;
-  for (char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-  return count;
 }
 
 std::string shellQuote(std::string_view text) {

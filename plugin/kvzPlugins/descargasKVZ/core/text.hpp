@@ -42,10 +42,6 @@ std::string xmlEscape(std::string_view text);
 // The skin string with its "%s" title placeholder (if any) replaced by the escaped title.
 std::string fillSkinTitle(std::string_view skin, std::string_view title);
 
-// Strict UTF-8 check (no overlong forms, surrogates or code points past U+10FFFF).
-bool validUtf8(std::string_view bytes);
-size_t countCodePoints(std::string_view utf8);
-
 // A text in single quotes for the shell, any single quote in it closed, escaped and reopened.
 std::string shellQuote(std::string_view text);
 

@@ -80,9 +80,3 @@ TEST(SlideSeconds, HeaderFixedOthersByLength) {
   EXPECT_EQ(slideSeconds(false, std::string(50, 'x')), 12);
   EXPECT_EQ(slideSeconds(false, "ññññññññ"), 7);  // characters, not bytes
 }
-
-TEST(StripSpace, UnicodeSpacesAtBothEnds) {
-  EXPECT_EQ(stripSpace("\xC2\xA0 a b \xE3\x80\x80\t"), "a b");
-  EXPECT_EQ(stripSpace(" \n "), "");
-  EXPECT_EQ(charCount("a\xC3\xB1\xE2\x80\xA2"), 3u);
-}
