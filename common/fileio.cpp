@@ -49,6 +49,24 @@ std::string randomName() {
   return out;
 }
 
+// Everything left to read from `fd`, which it closes: nothing when any read fails.
+std::optional<std::string> readToEnd(int fd) {
+  std::string out;
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -65,20 +83,7 @@ std::optional<std::string> readFile(const std::string& path, bool& missing) {
     missing = errno == ENOENT || errno == ENOTDIR || ::stat(path.c_str(), &st) != 0;
     return std::nullopt;
   }
-  std::string out;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  return readToEnd(fd);
 }
 
 std::optional<std::string> readRegularFile(const std::string& path, bool& missing) {
@@ -97,20 +102,7 @@ std::optional<std::string> readRegularFile(const std::string& path, bool& missin
     ::close(fd);
     return std::nullopt;
   }
-  std::string out;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return out;
+  return readToEnd(fd);
 }
 
 bool replaceFile(const std::string& path, std::string_view content) {

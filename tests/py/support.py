@@ -334,6 +334,14 @@ def pass_through(f):
     return stand_in
 
 
+def pass_through_named(put, owner, names, helpers, prefix=""):
+    """Replaces each of `names` on `owner` by its pass-through stand-in where `prefix` + the name
+    is among `helpers`, through `put` (setattr, or a monkeypatch's setattr to have it undone)."""
+    for name in names:
+        if prefix + name in helpers:
+            put(owner, name, pass_through(getattr(owner, name)))
+
+
 def first_difference(a, b, path="result"):
     """Where two nested results first differ, as (path, a's part, b's part); None when alike.
     Values are compared by type and repr, so 1, 1.0 and True are told apart."""

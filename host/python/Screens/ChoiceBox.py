@@ -3,9 +3,10 @@
 ok answers the selected row, a row's shortcut key answers that row, back answers None."""
 from Components.ActionMap import ActionMap
 from Screens.Screen import Screen
+from Screens._rowchoice import RowChoice
 
 
-class ChoiceBox(Screen):
+class ChoiceBox(RowChoice, Screen):
     def __init__(self, session, title="", list=None, keys=None, selection=0, skin_name=None,
                  text="", reorderConfig="", windowTitle=None, var="", callbackList=None):
         super().__init__(session)
@@ -21,20 +22,12 @@ class ChoiceBox(Screen):
         self["actions"] = ActionMap(["WizardActions", "DirectionActions", "ColorActions",
                                      "NumberActions"], actions, -1)
 
-    def up(self):
-        if self.list:
-            self.selection = (self.selection - 1) % len(self.list)
+    def rows(self):
+        return self.list
 
-    def down(self):
-        if self.list:
-            self.selection = (self.selection + 1) % len(self.list)
+    def answer(self, row):
+        return row
 
     def goKey(self, key):
         self.selection = self.keys.index(key)
         self.ok()
-
-    def ok(self):
-        self.close(self.list[self.selection] if self.list else None)
-
-    def cancel(self):
-        self.close(None)

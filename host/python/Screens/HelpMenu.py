@@ -3,9 +3,10 @@
 ok answers the selected (key map, context, action), back answers None."""
 from Components.ActionMap import ActionMap
 from Screens.Screen import Screen
+from Screens._rowchoice import RowChoice
 
 
-class HelpMenu(Screen):
+class HelpMenu(RowChoice, Screen):
     def __init__(self, session, helplist):
         super().__init__(session)
         self.helplist = helplist
@@ -16,16 +17,8 @@ class HelpMenu(Screen):
         self["actions"] = ActionMap(["WizardActions"], {
             "ok": self.ok, "back": self.cancel, "up": self.up, "down": self.down}, -1)
 
-    def up(self):
-        if self.lines:
-            self.selection = (self.selection - 1) % len(self.lines)
+    def rows(self):
+        return self.lines
 
-    def down(self):
-        if self.lines:
-            self.selection = (self.selection + 1) % len(self.lines)
-
-    def ok(self):
-        self.close(self.lines[self.selection][:3] if self.lines else None)
-
-    def cancel(self):
-        self.close(None)
+    def answer(self, row):
+        return row[:3]

@@ -34,24 +34,24 @@ class Screen(dict):
         return self.title
 
     def show(self):
-        enigma._check_alive(self, "show")
-        if self.shown:
-            return
-        self.shown = True
-        for fn in list(self.onShow):
-            fn()
-        for widget in self._widgets():
-            widget.onShow()
+        self._setShown(True, "show")
 
     def hide(self):
-        enigma._check_alive(self, "hide")
-        if not self.shown:
+        self._setShown(False, "hide")
+
+    def _setShown(self, shown, what):
+        """A change of visibility runs the screen's hooks for it, then tells each widget."""
+        enigma._check_alive(self, what)
+        if self.shown == shown:
             return
-        self.shown = False
-        for fn in list(self.onHide):
+        self.shown = shown
+        for fn in list(self.onShow if shown else self.onHide):
             fn()
         for widget in self._widgets():
-            widget.onHide()
+            if shown:
+                widget.onShow()
+            else:
+                widget.onHide()
 
     def _widgets(self):
         from Components.GUIComponent import GUIComponent

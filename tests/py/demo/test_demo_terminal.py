@@ -21,6 +21,29 @@ def opened():
         t.close()
 
 
+def to_browser(term, key=b"\x1b"):
+    """Past the news the demo opens with (with `key`) to the browser's list; gives what shows."""
+    term.wait_for("veltro News")
+    term.send(key)
+    return term.wait_screen("Home :: Recent Downloads")
+
+
+def install(term, keys, picture):
+    """From the browser's list: `keys` and OK to an entry's details (which show `picture`), then
+    yes and OK to its installation."""
+    term.send(keys + b"\r")
+    term.wait_screen(picture)
+    term.send(b"y")
+    term.wait_screen("Do you want to install?")
+    term.send(b"\r")
+
+
+def leave(term):
+    """Quits the demo; gives its exit status."""
+    term.send(b"q")
+    return term.end()
+
+
 # (terminal size, (keys, what shows then) in order, the selected row's text at the end)
 OPTIONS, HELP = (b"m", "veltro Downloads Options"), (b"1", "Send for current entry: Like")
 IN_VIEW = [
@@ -35,9 +58,7 @@ IN_VIEW = [
 @pytest.mark.parametrize("size,steps,row", IN_VIEW, ids=["menu", "help-last", "help-18", "help-12th", "list-40x15"])
 def test_a_list_keeps_its_selected_row_on_a_short_terminal(opened, size, steps, row):
     term = opened(columns=size[0], lines=size[1])
-    term.wait_for("veltro News")
-    term.send(b"\r")
-    term.wait_screen("Home :: Recent Downloads")
+    to_browser(term, b"\r")
     for keys, then in steps:
         term.send(keys)
         term.wait_screen(then)
@@ -87,23 +108,19 @@ def test_below_the_smallest_size_the_demo_says_how_big_the_terminal_must_be(open
     term.resize(40, 15)
     lines = term.wait_screen("veltro News")
     assert len(lines) <= 15 and all(len(line) <= 40 for line in lines), "\n".join(lines)
-    term.send(b"q")
-    assert term.end() == 0
+    assert leave(term) == 0
 
 
 def test_a_burst_of_arrow_keys_is_never_read_as_esc(opened):
     term = opened()
-    term.wait_for("veltro News")
-    term.send(b"\x1b")
-    term.wait_screen("Home :: Recent Downloads")
+    to_browser(term)
     # 74 bytes at once: a read of 64 ends right after the ESC and "[" of the 21st arrow key.
     term.send(b"xx" + b"\x1b[B" * 24)
     lines = term.wait_screen("> -   Picons 19.2E")           # 24 down on 7 rows, wrapping
     assert not any("Do you want to exit?" in line for line in lines)
     term.send(b"\x1b")                                        # a lone ESC still goes back
     term.wait_screen("Do you want to exit?")
-    term.send(b"q")
-    assert term.end() == 0
+    assert leave(term) == 0
 
 
 @pytest.mark.parametrize("how,status", [(b"\x1c", 128 + signal.SIGQUIT), (signal.SIGHUP, 128 + signal.SIGHUP),
@@ -131,20 +148,13 @@ def footer(lines):
 
 def test_the_footer_names_the_keys_that_act_on_the_screen_on_top(opened):
     term = opened()
-    term.wait_for("veltro News")
-    term.send(b"\x1b")
-    browser = footer(term.wait_screen("Home :: Recent Downloads"))
+    browser = footer(to_browser(term))
     assert "[m] menu" in browser and "[0-3]" in browser and "[i]" not in browser
-    term.send(b"\x1b[B" * 5 + b"\r")                         # the slow entry: its download is watched
-    term.wait_screen("p104.png")
-    term.send(b"y")
-    term.wait_screen("Do you want to install?")
-    term.send(b"\r")
+    install(term, b"\x1b[B" * 5, "p104.png")                  # the slow entry: its download is watched
     installing = footer(term.wait_screen("-> "))
     assert "keys locked while the installation runs" in installing
     assert "[Esc]" not in installing and "[arrows]" not in installing and "colour" not in installing
-    term.send(b"q")
-    assert term.end() == 0
+    assert leave(term) == 0
     bar = opened("--bar")
     keys = footer(bar.wait_screen("New veltro updates found!!"))
     assert "[arrows] move" in keys and "[Enter] OK" in keys and "[Esc] back" in keys and "[m] menu" in keys
@@ -153,35 +163,22 @@ def test_the_footer_names_the_keys_that_act_on_the_screen_on_top(opened):
 
 def test_a_stalled_download_says_it_waits_for_data_and_when_it_gives_up(opened):
     term = opened()
-    term.wait_for("veltro News")
-    term.send(b"\x1b")
-    term.wait_screen("Home :: Recent Downloads")
+    to_browser(term)
     term.send(b"\x1b[A")                                      # up from the first row: the last, which stalls
     term.wait_screen("> -   Settings 19.2E")
-    term.send(b"\r")
-    term.wait_screen("p105.png")
-    term.send(b"y")
-    term.wait_screen("Do you want to install?")
-    term.send(b"\r")
+    install(term, b"", "p105.png")
     term.wait_screen("(50%)")
     lines = term.wait_screen("The download waits for data", timeout=20)
     text = " ".join(lines)
     assert "try 1 of 20" in text and "It gives up in about 5 min" in text
     assert "keys locked while the installation runs" in text and "[Esc]" not in text
-    term.send(b"q")
-    assert term.end() == 0
+    assert leave(term) == 0
 
 
 def test_the_installation_log_of_a_warning_can_be_read_and_is_copied_out(opened):
     term = opened()
-    term.wait_for("veltro News")
-    term.send(b"\x1b")
-    term.wait_screen("Home :: Recent Downloads")
-    term.send(b"\x1b[B" * 3 + b"\r")                         # the picons
-    term.wait_screen("p102.png")
-    term.send(b"y")
-    term.wait_screen("Do you want to install?")
-    term.send(b"\r")
+    to_browser(term)
+    install(term, b"\x1b[B" * 3, "p102.png")                  # the picons
     term.wait_screen("Select picon path to install")
     term.send(b"\x1b[B\r")                                    # /media/cf/picon/, whose parent is missing
     box = term.wait_screen("WARNING: Some ERRORS are detected.", timeout=30)
@@ -191,8 +188,7 @@ def test_the_installation_log_of_a_warning_can_be_read_and_is_copied_out(opened)
     assert "Installation log" in log[:3]
     term.send(b"\x1b")
     term.wait_screen("WARNING: Some ERRORS are detected.")
-    term.send(b"q")
-    assert term.end() == 0
+    assert leave(term) == 0
     with open("/tmp/dwn_install_veltro.log") as f:
         written = f.read()
     with open("/tmp/demo-build/demo/dwn_install_veltro.log") as f:

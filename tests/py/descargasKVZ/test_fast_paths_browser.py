@@ -10,7 +10,7 @@ import time
 import pytest
 
 import enigma
-from support import catalogue_reply, fast_path_seed, first_difference, pass_through, record
+from support import catalogue_reply, fast_path_seed, first_difference, pass_through, pass_through_named, record
 
 IMG = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/"
 
@@ -56,23 +56,15 @@ def fixed_clock(now):
 
 def replace_helpers(mp, kvz, helpers):
     """Puts the pass-through stand-ins of `helpers` in place, but those of a screen instance."""
-    for name in MODULE_FUNCTIONS:
-        if name in helpers:
-            mp.setattr(kvz, name, pass_through(getattr(kvz, name)))
-    for name in ("strptime", "localtime"):
-        if "time." + name in helpers:
-            mp.setattr(time, name, pass_through(getattr(time, name)))
+    pass_through_named(mp.setattr, kvz, MODULE_FUNCTIONS, helpers)
+    pass_through_named(mp.setattr, time, ("strptime", "localtime"), helpers, "time.")
     if "time" in helpers:
         mp.setattr(kvz, "time", TimeStandIn())
-    for name in SCREEN_METHODS:
-        if "class." + name in helpers:
-            mp.setattr(kvz.descargasKVZ, name, pass_through(getattr(kvz.descargasKVZ, name)))
+    pass_through_named(mp.setattr, kvz.descargasKVZ, SCREEN_METHODS, helpers, "class.")
 
 
 def replace_screen_methods(screen, helpers):
-    for name in SCREEN_METHODS:
-        if "screen." + name in helpers:
-            setattr(screen, name, pass_through(getattr(screen, name)))
+    pass_through_named(setattr, screen, SCREEN_METHODS, helpers, "screen.")
 
 
 # ---- random catalogue values ----

@@ -8,7 +8,7 @@ import re
 
 import pytest
 
-from support import fast_path_seed, first_difference, mount, pass_through
+from support import fast_path_seed, first_difference, mount, pass_through_named
 from vsi_fixtures import put_new_file
 
 # Module functions that the texts may run themselves while they are the module's own.
@@ -193,18 +193,12 @@ OUTSIDE = [keep, keep, keep, copy_sample, change_a_figure, replace_a_record, sho
 
 def replace_helpers(mp, vsi, helpers):
     """Puts the pass-through stand-ins of `helpers` in place, but those of a monitor instance."""
-    for name in MODULE_FUNCTIONS:
-        if name in helpers:
-            mp.setattr(vsi, name, pass_through(getattr(vsi, name)))
-    for name in MONITOR_METHODS:
-        if "class." + name in helpers:
-            mp.setattr(vsi.velCpuUsageMonitor, name, pass_through(getattr(vsi.velCpuUsageMonitor, name)))
+    pass_through_named(mp.setattr, vsi, MODULE_FUNCTIONS, helpers)
+    pass_through_named(mp.setattr, vsi.velCpuUsageMonitor, MONITOR_METHODS, helpers, "class.")
 
 
 def replace_monitor_methods(mon, helpers):
-    for name in MONITOR_METHODS:
-        if "monitor." + name in helpers:
-            setattr(mon, name, pass_through(getattr(mon, name)))
+    pass_through_named(setattr, mon, MONITOR_METHODS, helpers, "monitor.")
 
 
 def outcome(f):

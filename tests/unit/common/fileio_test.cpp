@@ -105,6 +105,32 @@ std::vector<std::string> created(int in) {
   return names;
 }
 
+// A FIFO in a folder of its own, and SIGUSR1 caught by a handler that does nothing, without
+// SA_RESTART: an open or a read waiting on the FIFO that the signal interrupts gives EINTR. The
+// handler before is put back at the end.
+struct InterruptedFifo {
+  Scratch s;
+  std::string path = s / "fifo";
+  bool made = ::mkfifo(path.c_str(), 0600) == 0;
+  pthread_t reader = ::pthread_self();
+  struct sigaction before {};
+
+  InterruptedFifo() {
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    ::sigaction(SIGUSR1, &quiet, &before);
+  }
+  ~InterruptedFifo() { ::sigaction(SIGUSR1, &before, nullptr); }
+
+  // Signals the thread that made it, `times` times 2 ms apart.
+  void interrupt(int times) const {
+    for (int i = 0; i < times; ++i) {
+      ::pthread_kill(reader, SIGUSR1);
+      ::usleep(2000);
+    }
+  }
+};
+
 }  // namespace
 
 TEST(ReadFile, WholeContentOrNothing) {
@@ -148,58 +174,40 @@ TEST(ReadFile, TellsMissingFromUnreadable) {
 }
 
 TEST(ReadFile, RetriesReadsThatASignalInterrupts) {
-  Scratch s;
-  std::string fifo = s / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct sigaction quiet {}, before {};
-  quiet.sa_handler = [](int) {};  // no SA_RESTART: a blocked read gives EINTR
-  ::sigaction(SIGUSR1, &quiet, &before);
-  pthread_t reader = ::pthread_self();
-  int fd = ::open(fifo.c_str(), O_RDWR);  // a writer that needs no reader yet: nothing blocks
+  InterruptedFifo fifo;
+  ASSERT_TRUE(fifo.made);
+  int fd = ::open(fifo.path.c_str(), O_RDWR);  // a writer that needs no reader yet: nothing blocks
   ASSERT_GE(fd, 0);
   std::thread writer([&] {
     for (const char* piece : {"abc", "def"}) {
-      for (int i = 0; i < 20; ++i) {
-        ::pthread_kill(reader, SIGUSR1);
-        ::usleep(2000);
-      }
+      fifo.interrupt(20);  // the reader waits in its read
       EXPECT_EQ(::write(fd, piece, 3), 3);
     }
     ::close(fd);
   });
-  auto got = readFile(fifo);
+  auto got = readFile(fifo.path);
   writer.join();
-  ::sigaction(SIGUSR1, &before, nullptr);
   EXPECT_EQ(got, "abcdef");
 }
 
 TEST(ReadFile, RetriesAnOpenThatASignalInterrupts) {
-  Scratch s;
-  std::string fifo = s / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct sigaction quiet {}, before {};
-  quiet.sa_handler = [](int) {};  // no SA_RESTART: an open waiting for a writer gives EINTR
-  ::sigaction(SIGUSR1, &quiet, &before);
-  pthread_t reader = ::pthread_self();
+  InterruptedFifo fifo;
+  ASSERT_TRUE(fifo.made);
   std::thread writer([&] {
-    for (int i = 0; i < 25; ++i) {  // no writer yet: the reader waits in its open
-      ::pthread_kill(reader, SIGUSR1);
-      ::usleep(2000);
-    }
+    fifo.interrupt(25);  // no writer yet: the reader waits in its open
     // Without a reader waiting, this open fails (ENXIO) rather than wait: a reader that gave up
     // leaves nothing to wait for.
     int fd = -1;
     for (int i = 0; i < 500 && fd < 0; ++i) {
-      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      fd = ::open(fifo.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) ::usleep(2000);
     }
     if (fd < 0) return;
     EXPECT_EQ(::write(fd, "abcdef", 6), 6);
     ::close(fd);
   });
-  auto got = readFile(fifo);
+  auto got = readFile(fifo.path);
   writer.join();
-  ::sigaction(SIGUSR1, &before, nullptr);
   EXPECT_EQ(got, "abcdef");
 }
 

@@ -2,19 +2,15 @@
 // reads, and the host registry calls of the types that ask them) and against the same text
 // in plain Python (reference.py beside this file), on one fixture. Runs inside the sandbox
 // from the checkout (./run bench); options: --rounds N, --language CODE (the host language).
-#include <pybind11/embed.h>
-
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "harness.hpp"
+#include "python.hpp"
 
 namespace py = pybind11;
 
@@ -141,14 +137,9 @@ void translate(py::handle function, py::handle text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = std::atoi(bench::option(argc, argv, "--rounds", "21").c_str());
-  std::string language = bench::option(argc, argv, "--language", "en_EN");
-  std::string checkout = std::filesystem::current_path().string();
-  py::scoped_interpreter python;
-  py::module_::import("sys").attr("path").attr("insert")(0, checkout + "/files/Components/Converter/bench");
-  py::module_::import("Components.Language").attr("language").attr("lang") = language;
+  bench::Setup setup(argc, argv, "21", "files/Components/Converter/bench");
   py::module_ ref = py::module_::import("reference");
-  py::object fixtures = ref.attr("set_up")(checkout);
+  py::object fixtures = ref.attr("set_up")(setup.checkout);
   py::module_ mod = py::module_::import("Components.Converter.velSysInfo");
 
   // Nothing is timed unless both give the same texts.
@@ -188,10 +179,10 @@ int main(int argc, char** argv) {
   py::object moduleTr = mod.attr("_"), plainTr = ref.attr("_");
   table.add("_", "module", [=] { translate(moduleTr, word); });
   table.add("_", "python", [=] { translate(plainTr, word); });
-  table.run(rounds);
+  table.run(setup.rounds);
 
-  std::printf("velSysInfo: polled texts, medians of %d interleaved rounds, microseconds per text\n", rounds);
-  std::printf("machine: %s; host language %s\n\n", bench::machine().c_str(), language.c_str());
+  std::printf("velSysInfo: polled texts, medians of %d interleaved rounds, microseconds per text\n", setup.rounds);
+  std::printf("machine: %s; host language %s\n\n", bench::machine().c_str(), setup.language.c_str());
   std::printf("%-14s %9s %9s %9s %14s %15s\n", "text", "floor", "module", "python", "module/floor", "python/module");
   double worstFloor = 0, fastFew = 1e9, fastRest = 1e9;
   std::string worstFloorName, fastFewName, fastRestName;

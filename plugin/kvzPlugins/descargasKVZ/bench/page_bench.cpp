@@ -4,15 +4,11 @@
 // selection's help line. Then the module's import against the import of the host modules it
 // binds, each in a fresh interpreter. Runs inside the sandbox from the checkout (./run bench);
 // options: --rounds N, --language CODE (the host language).
-#include <pybind11/embed.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "harness.hpp"
+#include "python.hpp"
 
 namespace py = pybind11;
 
@@ -44,12 +40,7 @@ double importSeconds(py::handle run, const std::string& python, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = std::atoi(bench::option(argc, argv, "--rounds", "11").c_str());
-  std::string language = bench::option(argc, argv, "--language", "en_EN");
-  std::string checkout = std::filesystem::current_path().string();
-  py::scoped_interpreter python;
-  py::module_::import("sys").attr("path").attr("insert")(0, checkout + "/plugin/kvzPlugins/descargasKVZ/bench");
-  py::module_::import("Components.Language").attr("language").attr("lang") = language;
+  bench::Setup setup(argc, argv, "11", "plugin/kvzPlugins/descargasKVZ/bench");
   py::module_ mod = py::module_::import(kModule);
   py::module_ ref = py::module_::import("reference");
   ref.attr("set_up")(mod);
@@ -82,11 +73,11 @@ int main(int argc, char** argv) {
     table.add(kase, "module", module, [=] { module(); collect(); });
     table.add(kase, "python", python, [=] { python(); collect(); });
   }
-  table.run(rounds, 0.02);
+  table.run(setup.rounds, 0.02);
 
   std::printf("descargasKVZ: a catalogue page, reply parsed and list built, medians of %d interleaved rounds\n",
-              rounds);
-  std::printf("machine: %s; host language %s\n\n", bench::machine().c_str(), language.c_str());
+              setup.rounds);
+  std::printf("machine: %s; host language %s\n\n", bench::machine().c_str(), setup.language.c_str());
   // Linear growth: each row added from one size to the next costs the same, whatever the size.
   std::printf("%8s %11s %11s %14s %14s %14s %16s\n", "rows", "module ms", "python ms", "python/module",
               "module us/row", "python us/row", "us/added row");
@@ -123,7 +114,7 @@ int main(int argc, char** argv) {
   std::string host = std::string("import ") + kHostModules;
   std::string both = host + "\nimport " + kModule;
   std::vector<double> hostOnly, withModule;
-  int importRounds = std::max(rounds, 31);
+  int importRounds = std::max(setup.rounds, 31);
   for (int r = 0; r < importRounds; ++r) {
     if (r % 2) hostOnly.push_back(importSeconds(run, interpreter, host));
     withModule.push_back(importSeconds(run, interpreter, both));
