@@ -33,6 +33,13 @@ py::handle name(const char* literal) {
   return slot.text;
 }
 
+py::handle keywords(std::initializer_list<const char*> names) {
+  py::tuple out(names.size());
+  size_t i = 0;
+  for (const char* n : names) out[i++] = name(n);
+  return out.release();
+}
+
 py::object var(const char* n) { return get(module(), n); }
 py::object get(py::handle obj, const char* attr) { return py::getattr(obj, name(attr)); }
 void set(py::handle obj, const char* attr, py::handle value) { py::setattr(obj, name(attr), value); }
@@ -71,13 +78,17 @@ std::string tr(const char* literal) {
 }
 
 Language setupLanguage(py::module_ m, const char* domain, const std::string& folder) {
+  return setupLanguage(m, domain, [&folder] { return folder; });
+}
+
+Language setupLanguage(py::module_ m, const char* domain, const std::function<std::string()>& folder) {
   py::str code(m.attr("language").attr("getLanguage")());
   py::str prefix(code[py::slice(0, 2, 1)]);
   m.attr("environ")["LANGUAGE"] = prefix;
   py::object gettext = m.attr("gettext");
   gettext.attr("bindtextdomain")("enigma2", m.attr("resolveFilename")(m.attr("SCOPE_LANGUAGE")));
   gettext.attr("textdomain")("enigma2");
-  gettext.attr("bindtextdomain")(domain, folder);
+  gettext.attr("bindtextdomain")(domain, folder());
   return {code, prefix};
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <pybind11/pybind11.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -35,6 +36,15 @@ py::object call(py::handle obj, const char* method, const Args&... args) {
   return pyapi::callMethod(obj, name(method), args...);
 }
 
+// The keyword names of a call made again and again, as callKeywords takes them: made once per
+// call site (`static const py::handle k = keywords({...});`) and kept for the life of the process.
+py::handle keywords(std::initializer_list<const char*> names);
+// f(values...) with the last values given by the keywords `names`, in their order.
+template <typename... Values>
+py::object callKeywords(py::handle f, py::handle names, const Values&... values) {
+  return pyapi::callWithKeywords(f, names, values...);
+}
+
 // What `from <from> import <name>` gives: a name the host module lacks fails with ImportError,
 // as the import statement does.
 py::object fromImport(const char* from, const char* name);
@@ -62,6 +72,9 @@ struct Language {
   py::str prefix;  // its first two characters, as LANGUAGE now holds them
 };
 Language setupLanguage(py::module_ m, const char* domain, const std::string& folder);
+// The same with the folder asked for right before `domain` is bound, for a folder that the
+// host's functions give: they are then called in the order of the steps above.
+Language setupLanguage(py::module_ m, const char* domain, const std::function<std::string()>& folder);
 
 // ---- classes ----------------------------------------------------------------------------------
 // A Python class of the module, deriving from `bases`, with the attributes of `ns` (constants, a

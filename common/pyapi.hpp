@@ -27,6 +27,18 @@ py::object callMethod(py::handle obj, py::handle method, const Args&... args) {
   return py::reinterpret_steal<py::object>(r);
 }
 
+// f(args...) where the last len(names) arguments go by the keywords `names` (a tuple of
+// interned texts, made once), in one call of the interpreter: pybind11 makes a dict and a new
+// text for every keyword of every call, which is most of what a list entry's parts cost.
+template <typename... Args>
+py::object callWithKeywords(py::handle f, py::handle names, const Args&... args) {
+  PyObject* argv[] = {nullptr, py::handle(args).ptr()...};
+  size_t positional = sizeof...(Args) - static_cast<size_t>(PyTuple_GET_SIZE(names.ptr()));
+  PyObject* r = PyObject_Vectorcall(f.ptr(), argv + 1, positional | PY_VECTORCALL_ARGUMENTS_OFFSET, names.ptr());
+  if (!r) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(r);
+}
+
 // The C++ function `F` of one argument as the interpreter's plainest function object, which
 // takes its argument as it comes: pybind11 runs every call through its overload dispatch (an
 // argument tuple, a conversion per argument), which costs as much as a short polled text.
@@ -47,6 +59,11 @@ py::object plainFunction(const char* name) {
   if (!f) throw py::error_already_set();
   return py::reinterpret_steal<py::object>(f);
 }
+
+// Whether `value` is a number to the interpreter: what float() and int() may take (an int, a
+// float, a complex, or an object with __index__, __int__ or __float__). pybind11 has no such
+// test; its casts try a conversion instead, which runs the value's own code.
+inline bool isNumber(py::handle value) { return PyNumber_Check(value.ptr()) == 1; }
 
 // Raises OSError from the current errno for `path`, as the interpreter's own file functions
 // do (errno, message and file name set): pybind11 has no exception that carries them.

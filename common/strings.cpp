@@ -2,14 +2,16 @@
 
 namespace strings {
 
-std::string replaceAll(std::string s, std::string_view what, std::string_view with) {
-  if (what.empty()) return s;
+std::string replaceAll(std::string_view s, std::string_view what, std::string_view with) {
+  if (what.empty()) return std::string(s);
+  std::string out;
   size_t pos = 0;
-  while ((pos = s.find(what, pos)) != std::string::npos) {
-    s.replace(pos, what.size(), with);
-    pos += with.size();
+  for (size_t hit; (hit = s.find(what, pos)) != std::string_view::npos; pos = hit + what.size()) {
+    out.append(s.substr(pos, hit - pos));
+    out.append(with);
   }
-  return s;
+  out.append(s.substr(pos));
+  return out;
 }
 
 }  // namespace strings

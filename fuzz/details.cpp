@@ -4,6 +4,7 @@
 #include "kvz.hpp"
 #include "details.hpp"
 #include "server.hpp"
+#include "strings.hpp"
 #include "text.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string valor = dato("imagen");
   std::string name = kvz::replyPicture(valor);
-  std::string sinComas = kvz::replaceAll(valor, ",", "");
+  std::string sinComas = strings::replaceAll(valor, ",", "");
   if (name.empty()) {
     FUZZ_CHECK(sinComas.empty() || sinComas == "." || sinComas == ".." || fuzz::has(sinComas, "/") ||
                fuzz::has(sinComas, std::string_view("\0", 1)));

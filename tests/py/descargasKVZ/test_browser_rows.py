@@ -158,6 +158,22 @@ def test_replaced_likes_and_count_helpers_get_the_texts(kvz, screen, monkeypatch
     assert screen["key_help"].getText().startswith("Size of file: 1.50 Kb | Number of Downloads: #1234 | 12! likes\n")
 
 
+def test_likes_above_20_are_written_by_the_modules_FormatWithCommas(kvz, screen, monkeypatch):
+    """The module's own devLikes writes a count above 20 with FormatWithCommas as the module holds
+    it, also in the list's fast path and in the help line."""
+    asked = []
+    monkeypatch.setattr(kvz, "FormatWithCommas", lambda value: asked.append(value) or "#%r" % (value,))
+    assert [kvz.devLikes(n) for n in ("20", "21", 1500)] == [" | <20", " | #21", " | #1500"]
+    entry = kvz.IniciaSelListEntryArchivo("T", "a1", votossi="1500")
+    assert entry[-1].args["text"] == "#1500"
+    screen.listado = [file_row(likes="21", downloads="1234")]
+    screen.crealistado()
+    assert screen["listaA"].list[0][-1].args["text"] == "#21"
+    assert " | #21 likes\n" in screen["key_help"].getText()
+    assert asked[:4] == [21, 1500, 1500, 21]       # the count as a whole number
+    assert set(asked[4:]) == {21, "1234"}          # the help line's, as often as it is written
+
+
 REAL_STRPTIME = time.strptime
 
 

@@ -14,8 +14,8 @@ from support import catalogue_reply, fast_path_seed, first_difference, pass_thro
 
 IMG = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/"
 
-# Module functions that a list build may run itself while they are the module's own.
-MODULE_FUNCTIONS = ("IniciaSelListEntryArchivo", "quitaextension", "formateafecha", "devLikes",
+# Module functions that a page load or a list build may run itself while they are the module's own.
+MODULE_FUNCTIONS = ("IniciaSelListEntryArchivo", "quitaextension", "formateafecha", "devLikes", "devDato",
                     "FormatWithCommas", "Humanizer", "_")
 # Screen methods that the page loader, the list build, the selection hook and the menu call on the
 # screen; each is replaced on the class (before the screen is built) or on the screen itself.

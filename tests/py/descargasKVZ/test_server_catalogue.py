@@ -189,3 +189,30 @@ def test_failed_request_keeps_the_caches(cat, server, reply):
 def test_argument_kinds(cat, args):
     with pytest.raises(TypeError):
         cat.devUrlContenido(*args)
+
+
+FOLDER_FIELDS = [("id",), ("nombre",), ("numero",)]
+FILE_FIELDS = [("id",), ("nombre",), ("archivo",), ("fecha",), ("ndescargas",), ("tamano",), ("idcat",), ("nlikes",)]
+
+
+@pytest.mark.parametrize("pcarpeta,nombretit,titles", [
+    ("5", "Skins", ["One!", "Two!"]),
+    ("", "", ["One! | Skins!", "Two! | Skins!"]),          # the home page reads each entry's folder too
+])
+def test_a_replaced_devDato_reads_the_reply(cat, monkeypatch, pcarpeta, nombretit, titles):
+    """The page reads its reply through the module's devDato, with the sections and fields in the
+    order the page takes them: a replacement sees every call and its answers make the rows."""
+    own, asked = cat.devDato, []
+
+    def devDato(cadena, cual, cual2=None):
+        asked.append((cual,) if cual2 is None else (cual, cual2))
+        value = own(cadena, cual, cual2)
+        return value + "!" if cual in ("nombre", "carpeta") else value
+    monkeypatch.setattr(cat, "devDato", devDato)
+    rows = cat.devUrlContenido(pcarpeta, nombretit=nombretit)[2]
+    assert [r[3] for r in rows if r[1] != "d"] == titles
+    folders = [r[0] for r in (rows if pcarpeta else cat.listacarpetas[2]) if r[2] in ("1", "2", "3")]
+    assert folders == ["Alpha!", "ALPHA!", "beta!"]
+    file_fields = FILE_FIELDS[:2] + [("carpeta",)] + FILE_FIELDS[2:] if not pcarpeta else FILE_FIELDS
+    assert asked == ([("categorias", ":|:.categoriasfin")] + FOLDER_FIELDS * 3
+                     + [("categoriasfin", "categoriasfin2")] + file_fields * 2)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "install.hpp"
+#include "strings.hpp"
 #include "text.hpp"
 
 using namespace kvz;
@@ -214,7 +215,7 @@ TEST_P(MainRoad, FromTheAnnouncementToTheResult) {
   started.push_back("shell rm -f " + shellQuote(c.post));
   started.push_back(std::string("start ") + c.install);
   EXPECT_EQ(m.io.ran(), started);
-  EXPECT_EQ(m.io.log, replaceAll(c.install, local, "/tmp/" + std::string(c.plain)) + "\n");
+  EXPECT_EQ(m.io.log, strings::replaceAll(c.install, local, "/tmp/" + std::string(c.plain)) + "\n");
   EXPECT_EQ(m.e.t1, 6000);
 
   m.io.files.insert(c.post);  // this one comes with the entry

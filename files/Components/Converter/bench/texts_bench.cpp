@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pyapi.hpp"
 #include "python.hpp"
 
 namespace py = pybind11;
@@ -55,18 +56,9 @@ void temperatureFiles() {  // the fixture's system and processor sensors, as the
   readWhole("/proc/stb/fp/temp_sensor_avs");
 }
 
-// Calls of the host's registries, as plain as the C API makes them.
-py::object call(py::handle obj, const py::str& name) {
-  PyObject* r = PyObject_CallMethodNoArgs(obj.ptr(), name.ptr());
-  if (!r) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(r);
-}
-
-py::object get(py::handle obj, const py::str& name) {
-  PyObject* r = PyObject_GetAttr(obj.ptr(), name.ptr());
-  if (!r) throw py::error_already_set();
-  return py::reinterpret_steal<py::object>(r);
-}
+// Calls of the host's registries, made as the module makes them.
+py::object call(py::handle obj, const py::str& name) { return pyapi::callMethod(obj, name); }
+py::object get(py::handle obj, const py::str& name) { return py::getattr(obj, name); }
 
 struct Registries {
   py::object disks = py::module_::import("Components.Harddisk").attr("harddiskmanager");
@@ -80,7 +72,7 @@ struct Registries {
 
   // The sleep test of DiskAllSleep: every disk's path and sleep state.
   void sleepTest() {
-    if (!PyObject_IsTrue(call(disks, count).ptr())) return;
+    if (!py::bool_(call(disks, count))) return;
     for (py::handle entry : call(disks, list)) {
       py::object d = entry[py::int_(1)];
       get(d, phys);
@@ -90,7 +82,7 @@ struct Registries {
 
   // HDDSleep: every disk's mount, device and idle time, the mounted one's sleep state.
   void listing() {
-    if (!PyObject_IsTrue(call(disks, count).ptr())) return;
+    if (!py::bool_(call(disks, count))) return;
     for (py::handle entry : call(disks, list)) {
       py::object d = entry[py::int_(1)];
       get(d, mount), get(d, disk), get(d, idle);
@@ -104,7 +96,7 @@ struct Registries {
     call(net, configured);
     py::object ask = get(net, attribute);
     for (py::handle iface : names) {
-      if (ask(iface, up).ptr() != Py_True) continue;
+      if (!ask(iface, up).is(py::bool_(true))) continue;
       call(net, nameservers);
       ask(iface, ip), ask(iface, dhcp);
       break;
@@ -124,16 +116,10 @@ void writeListing() {
 
 void readText(py::handle conv) {
   static const py::handle name = py::str("text").release();
-  PyObject* t = PyObject_GetAttr(conv.ptr(), name.ptr());
-  if (!t) throw py::error_already_set();
-  Py_DECREF(t);
+  py::getattr(conv, name);
 }
 
-void translate(py::handle function, py::handle text) {
-  PyObject* t = PyObject_CallOneArg(function.ptr(), text.ptr());
-  if (!t) throw py::error_already_set();
-  Py_DECREF(t);
-}
+void translate(py::handle function, py::handle text) { function(text); }
 }  // namespace
 
 int main(int argc, char** argv) {

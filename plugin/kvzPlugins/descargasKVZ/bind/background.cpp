@@ -1,10 +1,11 @@
 // The background side of the downloads manager: the session entries, the timed update check
 // and its two module timers, the sliding notification bar with its front-display summary, and
 // the "New updates!" dialog.
+#include "background.hpp"
+
 #include <optional>
 
 #include "../core/slides.hpp"
-#include "common.hpp"
 #include "screens.hpp"
 #include "skins_updates.hpp"
 
@@ -66,7 +67,7 @@ void revisasiupdates() {
     // On the first run hayUpdates stores the stamp and tells the listeners; one that raises
     // must not cost the session its schedule, so the check goes on as one without news.
     try {
-      news = truthy(var("hayUpdates")(stamp));
+      news = isTrue(var("hayUpdates")(stamp));
     } catch (py::error_already_set& e) {
       wlog("Autostart. Error al comprobar cambios: " + errorText(e));
     }
@@ -193,7 +194,7 @@ void verfeeds(py::object self, py::object fin) {
     setText(self, "content", shown);
     widget(self, "UpdatesTXT").attr("text") = shown;
   }
-  if (!truthy(fin)) self.attr("timerRoll").attr("startLongTimer")(kvz::slideSeconds(afeed == 0, shown));
+  if (!isTrue(fin)) self.attr("timerRoll").attr("startLongTimer")(kvz::slideSeconds(afeed == 0, shown));
 }
 
 void timerfeeds(py::object self) {
@@ -234,7 +235,7 @@ void inicia(py::object self) {
 
 // The bar closes once: a later request (the question's answer after an OK, say) does nothing.
 void closeOnce(py::object self) {
-  if (truthy(py::getattr(self, "cerrada", py::bool_(false)))) return;
+  if (isTrue(py::getattr(self, "cerrada", py::bool_(false)))) return;
   self.attr("cerrada") = true;
   self.attr("close")();
 }
@@ -268,7 +269,7 @@ void cerrarfin(py::object self) {
 }
 
 void cbcerrarAnswer(py::object self, py::object resp) {
-  if (truthy(resp)) {
+  if (isTrue(resp)) {
     wlog("Recordar notificacion. Proximo aviso kvzdwn en 2 horas");
     var("retardaabrir")(7200);
     return;
@@ -337,7 +338,7 @@ void dialogExit(py::object self) {
 }
 
 void abredescargas(py::object self, py::object respuesta) {
-  if (truthy(respuesta)) self.attr("session").attr("open")(var("descargasKVZ"));
+  if (isTrue(respuesta)) self.attr("session").attr("open")(var("descargasKVZ"));
 }
 
 void goUpdates(py::object self) {
@@ -352,19 +353,17 @@ void goUpdates(py::object self) {
 
 }  // namespace
 
-std::string morvaupdates() { return str(var("config").attr("misc").attr("morvaupdates").attr("value")); }
-
 void defineUpdateBarSummary(py::module_& m) {
   py::object cls = defineClass("chkUpdatesTiraSummary", py::make_tuple(m.attr("Screen")));
-  defInit(cls, &summaryInit, arg("session"), arg("parent"));
+  defMethod(cls, "__init__", &summaryInit, arg("session"), arg("parent"));
   m.attr("chkUpdatesTiraSummary") = cls;
 }
 
 void defineUpdateScreens(py::module_& m) {
   py::object bar = defineScreenClass("chkUpdatesTira", py::make_tuple(m.attr("Screen")), skins::kBarHD,
                                      skins::kBarSD, nullptr);
-  defInit(bar, &barInit, arg("session"));
-  defOverride(bar, "createSummary", [](py::object) { return var("chkUpdatesTiraSummary"); });
+  defMethod(bar, "__init__", &barInit, arg("session"));
+  defMethod(bar, "createSummary", [](py::object) { return var("chkUpdatesTiraSummary"); });
   defMethod(bar, "inicia", &inicia);
   defMethod(bar, "blinkea", [](py::object) {});
   defMethod(bar, "showCurrentEntry", &showCurrentEntry);
@@ -383,7 +382,7 @@ void defineUpdateScreens(py::module_& m) {
   std::string title = tr("New updates!");
   py::object dialog = defineScreenClass("chkUpdates", py::make_tuple(m.attr("Screen")), skins::kDialogHD,
                                         skins::kDialogSD, &title);
-  defInit(dialog, &dialogInit, arg("session"));
+  defMethod(dialog, "__init__", &dialogInit, arg("session"));
   defMethod(dialog, "mostrar", &dialogMostrar);
   defMethod(dialog, "kup", [](py::object self) { widget(self, "respuesta").attr("pageUp")(); });
   defMethod(dialog, "kdwn", [](py::object self) { widget(self, "respuesta").attr("pageDown")(); });

@@ -1,8 +1,8 @@
 // The entry details screen with its preview picture, the news text screen, and the preview
 // picture widget with its download record.
+#include "details.hpp"
+
 #include "../core/details.hpp"
-#include "../core/text.hpp"
-#include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
 #include "skins_details.hpp"
@@ -47,7 +47,7 @@ void scrollBar(py::handle self) {
 // ---- InfoArchivo ----
 
 std::string likesLabel(py::handle row) {
-  py::object likes = campo::likes(row);
+  py::object likes = field::likes(row);
   if (wholeField(likes) <= 0) return tr("(Unrated)");
   return text(var("devLikes")(likes, "")) + " " + tr("likes");
 }
@@ -56,7 +56,7 @@ std::string uploadDate(py::handle row) {
   // A date that is not "%d-%m-%Y" leaves the line's value empty.
   try {
     py::object time = var("time");
-    py::object label = var("formateafecha")(time.attr("strptime")(campo::fecha(row), "%d-%m-%Y"), arg("corta") = false,
+    py::object label = var("formateafecha")(time.attr("strptime")(field::date(row), "%d-%m-%Y"), arg("corta") = false,
                                             arg("hora") = false);
     return label.is_none() ? std::string() : text(label);
   } catch (py::error_already_set&) {
@@ -80,15 +80,15 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   self.attr("parent") = parent;
   self.attr("listado") = lalista;
   py::object Label = var("Label"), Pixmap = var("Pixmap");
-  self["respuesta"] = var("ScrollLabel")(tr(std::string()));
-  self.attr("titulo") = py::str(campo::titulo(lalista));
-  self["modo"] = Label(tr(std::string()));
-  self["key_mode"] = Label(tr(std::string()));
+  self["respuesta"] = var("ScrollLabel")(translated(""));
+  self.attr("titulo") = py::str(field::title(lalista));
+  self["modo"] = Label(translated(""));
+  self["key_mode"] = Label(translated(""));
   self["textodescarga"] = Label(" ");
   std::string likes = likesLabel(lalista);
   self["linver"] = Label(tr(" "));
   self["linroj"] = Label(tr(" "));
-  std::string id = str(campo::id(lalista));
+  std::string id = str(field::id(lalista));
   self["key_red"] = Label("");
   self["key_green"] = Label(tr("Like"));
   self["key_ok"] = Label(tr("Close"));
@@ -117,12 +117,12 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
     reply.reset();  // a request that fails leaves the details without the server's lines
   }
   kvz::DetailsRow fila;
-  fila.size = text(var("Humanizer")(sizeField(campo::tamano(lalista)), true));
+  fila.size = text(var("Humanizer")(sizeField(field::size(lalista)), true));
   fila.date = uploadDate(lalista);
-  fila.downloads = text(var("FormatWithCommas")(countField(campo::descargas(lalista))));
-  fila.file = text(var("quitaextension")(py::str(campo::nombre(lalista))));
+  fila.downloads = text(var("FormatWithCommas")(countField(field::downloads(lalista))));
+  fila.file = text(var("quitaextension")(py::str(field::name(lalista))));
 
-  bool liked = votado(parent.attr("votados"), py::str(id));
+  bool liked = isVoted(parent.attr("votados"), py::str(id));
   self["key_pos"] = Label(liked ? tr("Rating") + " - " + tr("You like it") : tr("Rating"));
   if (liked) hide(self, {"key_green"});
 
@@ -133,7 +133,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
                             dato("versionvel"), dato("modelos"), dato("descripcion")};
     self.attr("imgdes") = kvz::replyPicture(dato("imagen"));
   }
-  self.attr("texto") = kvz::detailsText(fila, detalles, tr);
+  self.attr("texto") = kvz::detailsText(fila, detalles, translated);
 
   py::object timer = var("eTimer")();
   timer.attr("callback").attr("append")(self.attr("DescargaTimer"));
@@ -143,7 +143,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
 
 void muestrastat(py::object self) {
   py::object row = self.attr("listado");
-  long long width = kvz::likesWidth(wholeField(campo::likes(row)));
+  long long width = kvz::likesWidth(wholeField(field::likes(row)));
   py::object linver = widget(self, "linver");
   if (width > 0) {
     py::object instance = linver.attr("instance");
@@ -174,7 +174,7 @@ void errorIconDownload(py::object self, py::object /*error*/, py::object item) {
 }
 
 void finishedIconDownload(py::object self, py::object /*result*/, py::object item) {
-  if (!truthy(item.attr("error"))) self.attr("showIcon")(item.attr("index"), item.attr("filename"));
+  if (!isTrue(item.attr("error"))) self.attr("showIcon")(item.attr("index"), item.attr("filename"));
 }
 
 void showIcon(py::object self, py::object nombre, py::object filename) {
@@ -244,7 +244,7 @@ void instalar(py::object self) {
 }
 
 void cbinstalar(py::object self, py::object respuesta) {
-  if (truthy(respuesta)) self.attr("exit")(2);
+  if (isTrue(respuesta)) self.attr("exit")(2);
 }
 
 void infoLayout(py::object self) {
@@ -268,17 +268,17 @@ void newsInit(py::object self, py::object session, py::object titulo, py::object
   self.attr("session") = session;
   var("Screen").attr("__init__")(self, session);
   py::object texto = textoinfo;
-  if (truthy(esds))
+  if (isTrue(esds))
     texto = py::str(text(textoinfo0) + "\n" + std::string(63, '-') + "\n\n" + text(textoinfo));
   self.attr("texto") = texto;
   self.attr("titulo") = titulo;
   py::object Label = var("Label"), Pixmap = var("Pixmap");
-  self["respuesta"] = var("ScrollLabel")(tr(std::string()));
+  self["respuesta"] = var("ScrollLabel")(translated(""));
   self.attr("sids") = esds;
-  self["modo"] = Label(tr(std::string()));
-  self["key_mode"] = Label(tr(std::string()));
+  self["modo"] = Label(translated(""));
+  self["key_mode"] = Label(translated(""));
   self["img_yellow"] = Pixmap();
-  self["key_red"] = Label(tr(std::string()));
+  self["key_red"] = Label(translated(""));
   self["setupActions"] = var("ActionMap")(textScreenContexts(), textScreenActions(self, "exit", "exit", "cksat", "exit"),
                                           -2);
   self["barrapix_arr"] = Pixmap();
@@ -287,7 +287,7 @@ void newsInit(py::object self, py::object session, py::object titulo, py::object
 }
 
 void newsLayout(py::object self) {
-  if (!truthy(self.attr("sids"))) hide(self, {"key_red", "img_yellow"});
+  if (!isTrue(self.attr("sids"))) hide(self, {"key_red", "img_yellow"});
   setText(self, "modo", "       " + text(self.attr("titulo")));
   widget(self, "respuesta").attr("setText")(self.attr("texto"));
   setText(self, "key_mode", tr("Close"));
@@ -330,7 +330,7 @@ void defineDetailsScreen(py::module_& m) {
   std::string title = tr("veltro Downloads") + " - " + text(m.attr("getVersion")());
   py::object cls = defineScreenClass("InfoArchivo", py::make_tuple(m.attr("Screen")), skins::kDetailsHD,
                                      skins::kDetailsSD, &title);
-  defInit(cls, &infoInit, arg("session"), arg("parent"), arg("lalista"));
+  defMethod(cls, "__init__", &infoInit, arg("session"), arg("parent"), arg("lalista"));
   defMethod(cls, "muestrastat", &muestrastat);
   defMethod(cls, "ver_img", &verImg);
   defMethod(cls, "errorIconDownload", &errorIconDownload, arg("error") = py::none(), arg("item") = py::none());
@@ -354,10 +354,10 @@ void defineNewsScreen(py::module_& m) {
   std::string title = tr("veltro Downloads");
   py::object cls = defineScreenClass("InfoArchivo2", py::make_tuple(m.attr("Screen")), skins::kNewsHD,
                                      skins::kNewsSD, &title);
-  defInit(cls, &newsInit, arg("session"), arg("titulo") = py::str(title), arg("textoinfo") = "",
+  defMethod(cls, "__init__", &newsInit, arg("session"), arg("titulo") = py::str(title), arg("textoinfo") = "",
           arg("esds") = false, arg("textoinfo0") = "");
   defMethod(cls, "cksat", [](py::object self) {
-    if (truthy(self.attr("sids"))) self.attr("close")(true);
+    if (isTrue(self.attr("sids"))) self.attr("close")(true);
   });
   defMethod(cls, "exit", [](py::object self) { self.attr("close")(); });
   defMethod(cls, "cargapregunta", &newsLayout);
@@ -368,7 +368,7 @@ void defineNewsScreen(py::module_& m) {
 
 void definePreviewPicture(py::module_& m) {
   py::object item = defineClass("ImagenDescargaItem", py::make_tuple());
-  defInit(item, [](py::object self, py::object url, py::object filename, py::object index, py::object error) {
+  defMethod(item, "__init__", [](py::object self, py::object url, py::object filename, py::object index, py::object error) {
     self.attr("url") = url;
     self.attr("filename") = filename;
     self.attr("index") = index;
@@ -377,8 +377,8 @@ void definePreviewPicture(py::module_& m) {
   m.attr("ImagenDescargaItem") = item;
 
   py::object picture = defineClass("ImagenDescarga", py::make_tuple(m.attr("Pixmap")));
-  defInit(picture, &pictureInit);
-  defOverride(picture, "onShow", &pictureShow);
+  defMethod(picture, "__init__", &pictureInit);
+  defMethod(picture, "onShow", &pictureShow);
   defMethod(picture, "paintIconPixmapCB", &paintIconPixmapCB, arg("picInfo") = py::none());
   defMethod(picture, "updateIcon", &updateIcon, arg("filename"));
   m.attr("ImagenDescarga") = picture;

@@ -1,14 +1,17 @@
-// Module functions of the frame: translation, version, listeners, request layer, text records
-// and display formatting.
-#include <ctime>
-#include <optional>
+#include "frame.hpp"
 
 #include "../core/format.hpp"
 #include "../core/text.hpp"
-#include "common.hpp"
+#include "pyapi.hpp"
+#include "rows.hpp"
+#include "server.hpp"
+#include "translation.hpp"
 
 namespace kvzpy {
 namespace {
+
+// The module functions that the frame's own functions call by name.
+binding::Named g_formatWithCommas("FormatWithCommas");
 
 std::string getVersion() {
   try {
@@ -102,7 +105,7 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
     std::optional<double> number;
     if (py::isinstance<py::str>(value))
       number = kvz::parseDecimal(value.cast<std::string>());
-    else if (PyNumber_Check(value.ptr()) && !py::isinstance<py::bytes>(value))
+    else if (pyapi::isNumber(value) && !py::isinstance<py::bytes>(value))
       number = py::float_(value).cast<double>();
     if (!number) return py::str("");
     return py::str(kvz::formatWithCommas(*number, text(sepmil), text(sepdec), *decimals));
@@ -114,7 +117,7 @@ py::object formatWithCommas(py::object value, py::object sepmil, py::object sepd
 }
 
 std::string humanizer(py::object size, py::object mostrarbytes) {
-  if (!PyNumber_Check(size.ptr()) || py::isinstance<py::str>(size))
+  if (!pyapi::isNumber(size) || py::isinstance<py::str>(size))
     throw py::type_error("Humanizer needs a number");
   double value = py::float_(size);
   return kvz::humanizer(value, str(size), py::bool_(mostrarbytes));
@@ -128,18 +131,36 @@ std::string devLikes(py::object numero, py::object sepa) {
   } catch (py::error_already_set&) {
     // int() refuses it (a missing likes field gives ""): no whole number labels as none
   }
-  return kvz::devLikes(wholeField(count), separator);  // as does one too large to hold
+  return likesLabel(wholeField(count), separator);  // as does one too large to hold
 }
 
-// A broken-down time from a struct_time or a 9-item sequence, as the host's time functions give.
-// Its items are read from a tuple: reading one runs its own code (int()), which could change a
-// list it was read from while its other items are still to be read.
-std::optional<std::tm> toTm(py::handle t) {
-  py::object seq = PyTuple_Check(t.ptr()) ? py::reinterpret_borrow<py::object>(t)  // a struct_time is one
-                                          : py::reinterpret_steal<py::object>(PySequence_Tuple(t.ptr()));
-  if (!seq) throw py::error_already_set();
-  if (PyTuple_GET_SIZE(seq.ptr()) < 9) return std::nullopt;
-  auto item = [&](Py_ssize_t i) { return py::int_(py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(seq.ptr(), i))).cast<long>(); };
+py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, py::object hora) {
+  if (lafecha.is_none()) return py::none();
+  try {
+    if (py::isinstance<py::str>(lafecha) || !py::isinstance<py::sequence>(lafecha)) return py::none();
+    auto date = brokenDownTime(lafecha);
+    auto now = brokenDownTime(var("time").attr("localtime")());
+    if (!date || !now) return py::none();
+    auto label = kvz::formateafecha(*date, *now, text(sepa), py::bool_(corta), py::bool_(hora), translated);
+    return label ? py::object(py::str(*label)) : py::none();
+  } catch (py::error_already_set&) {
+    return py::none();  // a time whose items are no numbers: no label
+  } catch (py::type_error&) {
+    return py::none();  // a separator that is no text
+  }
+}
+
+std::string quitaextension(py::object deque) { return kvz::quitaextension(text(deque)); }
+
+}  // namespace
+
+std::optional<std::tm> brokenDownTime(py::handle t) {
+  // Its items are read from a tuple (a struct_time is one): reading one runs its own code (int()),
+  // which could change a list it was read from while its other items are still to be read.
+  py::tuple items = py::isinstance<py::tuple>(t) ? py::reinterpret_borrow<py::tuple>(t)
+                                                 : py::tuple(py::reinterpret_borrow<py::object>(t));
+  if (items.size() < 9) return std::nullopt;
+  auto item = [&](size_t i) { return py::int_(items[i]).cast<long>(); };
   std::tm out{};
   out.tm_year = static_cast<int>(item(0) - 1900);
   long mon = item(1), mday = item(2), yday = item(7);
@@ -154,35 +175,23 @@ std::optional<std::tm> toTm(py::handle t) {
   return out;
 }
 
-py::object formateafecha(py::object lafecha, py::object sepa, py::object corta, py::object hora) {
-  if (lafecha.is_none()) return py::none();
-  try {
-    if (py::isinstance<py::str>(lafecha) || !PySequence_Check(lafecha.ptr())) return py::none();
-    auto date = toTm(lafecha);
-    auto now = toTm(var("time").attr("localtime")());
-    if (!date || !now) return py::none();
-    auto label = kvz::formateafecha(*date, *now, text(sepa), py::bool_(corta), py::bool_(hora), tr);
-    return label ? py::object(py::str(*label)) : py::none();
-  } catch (py::error_already_set&) {
-    return py::none();  // a time whose items are no numbers: no label
-  } catch (py::type_error&) {
-    return py::none();  // a separator that is no text
-  }
-}
-
-std::string quitaextension(py::object deque) { return kvz::quitaextension(text(deque)); }
-
-}  // namespace
-
 py::object shortDateLabel(const std::tm& date, py::handle localtime) {
   try {
-    auto now = toTm(py::reinterpret_borrow<py::object>(localtime)());
+    auto now = brokenDownTime(py::reinterpret_borrow<py::object>(localtime)());
     if (!now) return py::none();
-    auto label = kvz::formateafecha(date, *now, "/", true, false, tr);
+    auto label = kvz::formateafecha(date, *now, "/", true, false, translated);
     return label ? py::object(py::str(*label)) : py::none();
   } catch (py::error_already_set&) {
     return py::none();  // a clock whose items are no numbers: no label, as formateafecha gives
   }
+}
+
+std::string likesLabel(long long count, std::string_view sepa) {
+  if (count > 20) {
+    auto format = g_formatWithCommas.find(module());
+    if (!format.isOwn) return std::string(sepa) + text(format.object(count));
+  }
+  return kvz::devLikes(static_cast<long double>(count), sepa);
 }
 
 long long nowSeconds() { return py::int_(var("time").attr("time")()).cast<long long>(); }
@@ -195,17 +204,17 @@ std::string requestStamp() {
 
 void defineFrame(py::module_& m) {
   using py::arg;
-  // Step 6
   m.def("getVersion", &getVersion);
   defineSkinList(m);
   m.def("func_updates", &funcUpdates, arg("sihay"));
-  defineTranslation(m);
-  // Step 7
-  m.attr("eConsoleAppContainer") = py::module_::import("enigma").attr("eConsoleAppContainer");
-  // Step 8
+  translation::define(m, "descargasKVZ");
+  // Every text translated from here on goes through the module's own `_`.
+  binding::bind(m, "enigma", {"eConsoleAppContainer"});  // for the browser's console
+
   m.def("_commafy", [](py::object s) { return kvz::commafy(str(s)); }, arg("s"));
   m.def("FormatWithCommas", &formatWithCommas, arg("value"), arg("sepmil") = ".", arg("sepdec") = ",",
         arg("ndecimales") = 0, arg("cmoneda") = "");
+  g_formatWithCommas.keepOwn(m);
   m.def("getPY3", &getPY3);
   m.def("execurlext", &execurlext, arg("nscript"), arg("parametros"));
   m.def("execurl", &execurl, arg("elplugin") = py::none(), arg("lacarpeta") = py::none(),
@@ -227,9 +236,8 @@ void defineFrame(py::module_& m) {
   definePiconSearch(m);
   m.def("wlog", [](py::object) {}, arg("texto"));
   definePipelineRunner(m);
-  // Step 9
   m.attr("globalsession") = py::none();
-  // Step 10
+
   m.def("Humanizer", &humanizer, arg("size"), arg("mostrarbytes") = false);
   defineStatistics(m);
   m.def("formateafecha", &formateafecha, arg("lafecha") = py::none(), arg("sepa") = "/",
@@ -241,10 +249,8 @@ void defineFrame(py::module_& m) {
     return kvz::devDato(cadena.cast<std::string>(), text(cual), end);
   }, arg("cadena"), arg("cual"), arg("cual2") = py::none());
   defineCatalogue(m);
-  // Step 11
   m.attr("carpetaimg") = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/img/";
-  // Step 12
-  m.def("formateatextoEx", [](py::object extexto) { return tr(quitaextension(extexto)); }, arg("extexto"));
+  m.def("formateatextoEx", [](py::object extexto) { return translated(quitaextension(extexto)); }, arg("extexto"));
 }
 
 }  // namespace kvzpy

@@ -1,6 +1,8 @@
 // Installation of the selected entry by the browser screen: the picon target, the ticks of the
 // step timer, the console callbacks and the return from the log view. The steps decide in the
 // core; here their questions and commands meet the screen, its attributes and the receiver.
+#include "install.hpp"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,7 +11,7 @@
 #include "fileio.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
-#include "common.hpp"
+#include "frame.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
 
@@ -30,12 +32,12 @@ kvz::State readState(py::handle self) {
   e.paso = static_cast<kvz::Step>(self.attr("paso").cast<int>());
   e.pinfo = attrText(self, "pinfo");
   e.pinfoCmd = attrText(self, "pinfo_cmd");
-  e.terminado = truthy(self.attr("terminado"));
+  e.terminado = isTrue(self.attr("terminado"));
   e.t1 = self.attr("t1").cast<long long>();
   // The start on the monotonic clock, set with t1.
   py::object desde = py::getattr(self, "t1mono", py::none());
   if (!desde.is_none()) e.since = desde.cast<long long>();
-  e.bloqueado = truthy(self.attr("bloqueado"));
+  e.bloqueado = isTrue(self.attr("bloqueado"));
   // Set only once a command has started.
   py::object rest = py::getattr(self, "restoconsola", py::bytes(""));
   if (py::isinstance<py::bytes>(rest)) e.pending = rest.cast<std::string>();
@@ -63,7 +65,7 @@ class ScreenIo final : public kvz::InstallIo {
   // The selected row's index and id, for the steps that report or count the entry.
   py::object numero = py::none(), id = py::none();
 
-  std::string tr(const std::string& t) override { return kvzpy::tr(t); }
+  std::string tr(const std::string& t) override { return translated(t); }
   std::string humanize(std::uint64_t bytes) override { return str(var("Humanizer")(py::int_(bytes), false)); }
   long long now() override { return nowSeconds(); }
   // The module's time.monotonic(), so that the time-outs follow the clock the module is given.
@@ -105,7 +107,7 @@ class ScreenIo final : public kvz::InstallIo {
   std::optional<std::string> selectedFile() override {
     py::object row = selectedRow(self_);
     if (row.is_none()) return std::nullopt;
-    py::object name = campo::nombre(row);
+    py::object name = field::name(row);
     if (!py::isinstance<py::str>(name)) return std::nullopt;
     return name.cast<std::string>();
   }
@@ -146,15 +148,15 @@ std::optional<kvz::Entry> selectedEntry(py::handle self, ScreenIo& io) {
   py::object row = selectedRow(self);
   if (row.is_none()) return std::nullopt;
   io.numero = widget(self, "listaA").attr("getSelectionIndex")();
-  io.id = campo::id(row);
+  io.id = field::id(row);
   kvz::Entry en;
   en.url = text(var("URLXML"));
-  en.archivoipk = text(campo::nombre(row));
-  en.catego = campo::categoria(row);
-  en.titulo = str(campo::titulo(row));
+  en.archivoipk = text(field::name(row));
+  en.catego = field::category(row);
+  en.titulo = str(field::title(row));
   en.lugar = text(self.attr("formateatitulo")(self.attr("lugar")));
   en.picon = attrText(self, "picon");
-  py::object size = sizeField(campo::tamano(row));
+  py::object size = sizeField(field::size(row));
   en.tamano = py::float_(size).cast<double>();
   en.sizeText = str(var("Humanizer")(size, false));
   return en;
@@ -171,7 +173,7 @@ void abandon(py::handle self, const std::string& why) {
   self.attr("paso") = static_cast<int>(kvz::Step::Idle);
   try {
     logView(self).attr("show")();
-    logView(self).attr("setText")(logText(self) + kvz::errorNotice(why, tr));
+    logView(self).attr("setText")(logText(self) + kvz::errorNotice(why, translated));
     logView(self).attr("lastPage")();
     setText(self, "key_help", tr(" "));
   } catch (std::exception&) {
@@ -215,7 +217,7 @@ void runFinished(py::object self, py::object retval) {
 }
 
 void desins(py::object self) {
-  if (truthy(self.attr("bloqueado"))) return;
+  if (isTrue(self.attr("bloqueado"))) return;
   self.attr("instalando") = false;
   show(self, {"listaA"});
   hide(self, {"textoinfo"});
@@ -241,13 +243,13 @@ void startLogView(py::handle self, bool piconEntry) {
   self.attr("pinfo") = "";
 }
 
-bool idle(py::handle self) { return truthy(self.attr("modoarchivo")) && !truthy(self.attr("bloqueado")); }
+bool idle(py::handle self) { return isTrue(self.attr("modoarchivo")) && !isTrue(self.attr("bloqueado")); }
 
 // The picon renderer's last folder, on hosts whose renderer keeps one.
 std::optional<std::string> lastPiconFolder() {
   try {
     py::object last = py::module_::import("Components.Renderer.Picon").attr("lastPiconPath");
-    if (last.is_none() || !truthy(last)) return std::nullopt;
+    if (last.is_none() || !isTrue(last)) return std::nullopt;
     return str(last);
   } catch (py::error_already_set&) {
     return std::nullopt;  // no such renderer or name here: that folder is simply not offered
@@ -268,10 +270,10 @@ void offerPiconTarget(py::handle self) {
 }
 
 void callbackInstall(py::object self, py::object respuesta) {
-  if (!truthy(respuesta) || !idle(self)) return;
+  if (!isTrue(respuesta) || !idle(self)) return;
   py::object row = selectedRow(self);
   if (row.is_none()) return;
-  if (campo::categoria(row) == kvz::kPiconCategory) {
+  if (field::category(row) == kvz::kPiconCategory) {
     offerPiconTarget(self);
     return;
   }
@@ -279,12 +281,12 @@ void callbackInstall(py::object self, py::object respuesta) {
 }
 
 void callbackInstallPicon(py::object self, py::object respuesta) {
-  if (!truthy(respuesta)) return;
+  if (!isTrue(respuesta)) return;
   self.attr("picon") = respuesta[py::int_(1)];
   std::string picon = attrText(self, "picon");
   if (!idle(self) || picon.empty()) return;
   auto pathExists = [](const std::string& path) {
-    return truthy(py::module_::import("Tools.Directories").attr("pathExists")(path));
+    return isTrue(py::module_::import("Tools.Directories").attr("pathExists")(path));
   };
   for (const auto& line : kvz::piconFolderCommands(picon, pathExists)) runShell(line);
   startLogView(self, true);
@@ -320,10 +322,10 @@ void handOverConsoleOnClose(py::handle self) {
   whenClosed(self, [](py::handle screen) { handOverConsole(screen); });
 }
 
-void defineInstall(py::object cls) {
+void defineInstall(py::handle cls) {
   defMethod(cls, "callbackInstall", &callbackInstall, arg("respuesta"));
   defMethod(cls, "callbackInstallPicon", &callbackInstallPicon, arg("respuesta"));
-  defSelfMethod(cls, "instalarok", &instalarok);
+  defMethod(cls, "instalarok", &instalarok);
   defMethod(cls, "dataAvail", &dataAvail, arg("str"));
   defMethod(cls, "runFinished", &runFinished, arg("retval"));
   defMethod(cls, "desins", &desins);

@@ -1,11 +1,12 @@
 // The browser's keys: the handlers of every bound key in the three screen states, the OK
 // dispatcher, the options menu with search and sort order, "Like" votes, the news and details
 // openers and the shortcuts to the host's software-manager screens.
+#include "keys.hpp"
+
 #include <string>
 
 #include "../core/browser.hpp"
 #include "../core/files.hpp"
-#include "common.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
 
@@ -14,8 +15,8 @@ namespace {
 
 using py::arg;
 
-bool locked(py::handle self) { return truthy(self.attr("bloqueado")); }
-bool installing(py::handle self) { return truthy(self.attr("instalando")); }
+bool locked(py::handle self) { return isTrue(self.attr("bloqueado")); }
+bool installing(py::handle self) { return isTrue(self.attr("instalando")); }
 void leaveLog(py::handle self) { self.attr("desins")(); }
 
 using kvz::noOpenPli;
@@ -76,7 +77,7 @@ void volver(py::object self) {
 }
 
 void callbackSetSalir(py::object self, py::object respuesta) {
-  if (truthy(respuesta)) self.attr("exit")();
+  if (isTrue(respuesta)) self.attr("exit")();
 }
 
 void chkprivado2(py::object self) {
@@ -127,13 +128,13 @@ void bkeyOk(py::object self) {
   }
   py::object row = selectedRow(self);
   if (row.is_none()) return;
-  std::string id = str(campo::id(row));
-  std::string kind = str(campo::tipo(row));
+  std::string id = str(field::id(row));
+  std::string kind = str(field::kind(row));
   py::object build = self.attr("buildList");
   if (id == "-1") {
     build();
   } else if (id == "-2") {
-    build("-2", campo::nombre(row));
+    build("-2", field::name(row));
   } else if (id == "retry") {
     openBox(self, tr("Retring server conection..."), "TYPE_INFO", 4, nullptr);
     self.attr("timerReload").attr("startLongTimer")(1);
@@ -143,12 +144,12 @@ void bkeyOk(py::object self) {
     self.attr("abreopenpli")(id);
   } else if (id == "0") {
     build("0");
-  } else if (campo::esEntrada(row)) {
+  } else if (field::isEntry(row)) {
     self.attr("key_info")();
   } else if (kind == "d") {
     // A folder opened from a search result hangs below the category list, so back leads there.
     if (str(self.attr("lugar")).find(searchMark()) != std::string::npos) self.attr("lugar") = categoriesLabel();
-    build(campo::id(row), campo::nombre(row));
+    build(field::id(row), field::name(row));
   }
 }
 
@@ -165,28 +166,28 @@ void votopositivo(py::object self) {
     leaveLog(self);
     return;
   }
-  if (!truthy(self.attr("modoarchivo"))) return;
+  if (!isTrue(self.attr("modoarchivo"))) return;
   py::object row = selectedRow(self);
-  if (row.is_none() || !campo::esEntrada(row)) return;
-  if (votado(self.attr("votados"), campo::id(row))) {
+  if (row.is_none() || !field::isEntry(row)) return;
+  if (isVoted(self.attr("votados"), field::id(row))) {
     oneVoteBox(self);
     return;
   }
   std::string question =
-      tr("Do you want to send 'Like' valoration for this entry?") + "\n[" + str(campo::titulo(row)) + "]";
+      tr("Do you want to send 'Like' valoration for this entry?") + "\n[" + str(field::title(row)) + "]";
   py::object box = self.attr("session").attr("openWithCallback")(self.attr("cbvotopositivo"), var("MessageBox"),
                                                                question, msgType("TYPE_YESNO"));
   box.attr("setTitle")(tr("veltro Downloads"));
 }
 
 void cbvotopositivo(py::object self, py::object respuesta) {
-  if (!truthy(respuesta)) return;
-  if (!truthy(self.attr("modoarchivo"))) return;
+  if (!isTrue(respuesta)) return;
+  if (!isTrue(self.attr("modoarchivo"))) return;
   py::object index = widget(self, "listaA").attr("getSelectionIndex")();
   py::object row = selectedRow(self);
-  if (row.is_none() || !campo::esEntrada(row)) return;
-  py::object id = campo::id(row);
-  if (votado(self.attr("votados"), id)) {
+  if (row.is_none() || !field::isEntry(row)) return;
+  py::object id = field::id(row);
+  if (isVoted(self.attr("votados"), id)) {
     oneVoteBox(self);
     return;
   }
@@ -207,7 +208,7 @@ void cbvotopositivo(py::object self, py::object respuesta) {
   else if (added.content) self.attr("votados") = kvz::votedText(*added.content);
   self.attr("actualizadatolista")("si", id);
   widget(self, "listaA").attr("moveToIndex")(index);
-  std::string thanks = tr("Like") + " - " + str(campo::titulo(row));
+  std::string thanks = tr("Like") + " - " + str(field::title(row));
   py::object box = openBox(self, thanks + "\n" + tr("Valoration submited.\nThanks for participate!"), "TYPE_INFO",
                            6, nullptr);
   setText(self, "key_help", thanks + " " + tr("Valoration submited.\nThanks for participate!"));
@@ -217,7 +218,7 @@ void cbvotopositivo(py::object self, py::object respuesta) {
 // ---- news and details ----
 
 void mostrar(py::object self) {
-  if (!truthy(self.attr("infomostrado"))) self.attr("info_ini")();
+  if (!isTrue(self.attr("infomostrado"))) self.attr("info_ini")();
   self.attr("actualizaScrolls")();
 }
 
@@ -233,7 +234,7 @@ void infoIni(py::object self, py::object forzar) {
     if (!stamp.is_none() && py::len(py::str(stamp)) > 0) module().attr("actualizarTXT") = stamp;
   }
   if (news.is_none()) {
-    if (truthy(forzar)) {
+    if (isTrue(forzar)) {
       std::string title = tr("veltro Downloads");
       openBox(self,
               tr("URL Request error. Check internet conection.") + "\n" +
@@ -244,17 +245,17 @@ void infoIni(py::object self, py::object forzar) {
     return;
   }
   self.attr("infomostrado") = true;
-  bool siup = truthy(var("hayUpdates")(module().attr("actualizarTXT")));
+  bool siup = isTrue(var("hayUpdates")(module().attr("actualizarTXT")));
   if (module().attr("actualizarTXT").is_none())
     module().attr("actualizarTXT") = var("time").attr("strftime")("%d-%m-%Y %H:%M:%S");
   var("guardatxt")();
-  if (siup || truthy(forzar))
+  if (siup || isTrue(forzar))
     self.attr("session").attr("open")(var("InfoArchivo2"), arg("titulo") = tr("veltro News"),
                                       arg("textoinfo") = news);
 }
 
 void keyInfo(py::object self) {
-  if (!truthy(self.attr("modoarchivo"))) return;
+  if (!isTrue(self.attr("modoarchivo"))) return;
   py::object row = selectedRow(self);
   if (row.is_none()) return;
   try {
@@ -318,10 +319,10 @@ void keyMenu(py::object self) {
   }
   add(noOpenPli(tr("openPLI downloads")) + " ", "opdwn", "");
   sep();
-  if (truthy(self.attr("modoarchivo"))) {
+  if (isTrue(self.attr("modoarchivo"))) {
     py::object row = selectedRow(self);
-    if (!row.is_none() && campo::esEntrada(row) && !votado(self.attr("votados"), campo::id(row))) {
-      add(tr("Like") + " -> " + str(campo::titulo(row)), "votopos", "green");
+    if (!row.is_none() && field::isEntry(row) && !isVoted(self.attr("votados"), field::id(row))) {
+      add(tr("Like") + " -> " + str(field::title(row)), "votopos", "green");
       sep();
     }
   }
@@ -407,12 +408,12 @@ void abreopenpli(py::object self, py::object cual) {
 }
 
 void actualizarOP(py::object self, py::object resp) {
-  if (truthy(resp)) openHostScreen(self, "Screens.SoftwareUpdate", "UpdatePlugin");
+  if (isTrue(resp)) openHostScreen(self, "Screens.SoftwareUpdate", "UpdatePlugin");
 }
 
 }  // namespace
 
-void defineBrowserKeys(py::object cls) {
+void defineBrowserKeys(py::handle cls) {
   defMethod(cls, "key_up", [](py::object self) { moveSelection(self, true); });
   defMethod(cls, "key_down", [](py::object self) { moveSelection(self, false); });
   defMethod(cls, "key_left", [](py::object self) { keyPage(self, "pageUp"); });

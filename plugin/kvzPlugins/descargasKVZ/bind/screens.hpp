@@ -1,5 +1,6 @@
-// Helpers shared by the module's screens: widgets by skin name, constructors of Python classes
-// and methods that are looked up by name.
+// Helpers shared by the module's screens: the truth test, widgets by skin name, the callbacks a
+// screen hands back as it closes, and the skinned screen classes. defineScreenClass is defined
+// in screens.cpp.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -9,7 +10,7 @@
 namespace kvzpy {
 
 // Python's truth test; an object whose test raises raises here too.
-inline bool truthy(py::handle value) { return py::bool_(py::reinterpret_borrow<py::object>(value)); }
+inline bool isTrue(py::handle value) { return py::bool_(py::reinterpret_borrow<py::object>(value)); }
 
 inline py::object widget(py::handle self, const char* name) { return self[py::str(name)]; }
 
@@ -51,27 +52,9 @@ void whenClosed(py::handle self, F hook) {
   }));
 }
 
-// Sets a C++ function as the constructor of a Python class. pybind11 treats a function named
-// "__init__" as the constructor of one of its own types, so it carries another name.
-template <typename F, typename... Extra>
-void defInit(py::object cls, F&& f, const Extra&... extra) {
-  py::cpp_function cf(std::forward<F>(f), py::name("init"), py::is_method(cls), extra...);
-  py::setattr(cls, "__init__", cf);
-}
-
-// A method that takes the instance alone, by position or as the keyword `self`, as a method
-// written in Python does (pybind11 names no parameter of a method without further arguments).
-template <typename F>
-void defSelfMethod(py::object cls, const char* name, F&& f) {
-  py::cpp_function cf(std::forward<F>(f), py::name(name), py::arg("self"));
-  py::setattr(cls, name, py::reinterpret_steal<py::object>(PyInstanceMethod_New(cf.ptr())));
-}
-
-// A method that overrides one of a Python base class: pybind11 cannot chain an overload onto a
-// function it did not make, so the method replaces it outright.
-template <typename F, typename... Extra>
-void defOverride(py::object cls, const char* name, F&& f, const Extra&... extra) {
-  py::setattr(cls, name, py::cpp_function(std::forward<F>(f), py::name(name), py::is_method(cls), extra...));
-}
+// A screen class deriving from `bases`, with its skin chosen by the makers' esHD() now, at
+// definition, and the title (escaped for XML) put in place of the skin's "%s".
+py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD, const char* skinSD,
+                             const std::string* title);
 
 }  // namespace kvzpy

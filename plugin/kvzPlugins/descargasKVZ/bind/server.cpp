@@ -1,6 +1,8 @@
 // Module functions of the server client: catalogue pages with their caches, the update list,
 // statistics and votes, the box model, the skin list, the picon folder and the pipeline runner.
 // Rows and pages are plain Python lists, shared (never copied) between the caches and callers.
+#include "server.hpp"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,7 +17,7 @@
 #include "../core/server.hpp"
 #include "../core/stamp.hpp"
 #include "../core/text.hpp"
-#include "common.hpp"
+#include "frame.hpp"
 #include "rows.hpp"
 
 namespace kvzpy {
@@ -36,22 +38,13 @@ py::list listOf(std::initializer_list<py::object> items) {
 
 // --- Catalogue pages ---------------------------------------------------------------------
 
-py::list row(const kvz::Row& fields) {
-  py::list out(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const kvz::Field& f = fields[i];
-    py::object value = f.kind == kvz::Field::Text     ? py::object(py::str(f.text))
-                       : f.kind == kvz::Field::Number ? py::object(py::int_(f.number))
-                                                      : py::object(py::none());
-    out[i] = std::move(value);
-  }
-  return out;
-}
+// The module function the page reads its reply with.
+binding::Named g_devDato("devDato");
 
 py::list rows(const std::vector<kvz::Row>& fields) {
   CollectorPause pause;
   py::list out(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i) out[i] = row(fields[i]);
+  for (std::size_t i = 0; i < fields.size(); ++i) out[i] = rowObject(fields[i]);
   return out;
 }
 
@@ -62,7 +55,7 @@ py::list page(kvz::Counts counts, py::list rows) {
 // The module's own state and request layer, as the catalogue page asks for them.
 class ModuleCatalogue final : public kvz::CatalogueIo {
  public:
-  std::string tr(const std::string& t) override { return kvzpy::tr(t); }
+  std::string tr(const std::string& t) override { return translated(t); }
   std::string sortKey(const std::string& name) override { return text(var("_")(name).attr("upper")()); }
   std::string sortOrder() override { return str(var("valor_ordenar")); }
   bool homeCached() override { return !var("listaini").is_none(); }
@@ -77,6 +70,12 @@ class ModuleCatalogue final : public kvz::CatalogueIo {
     py::object ret = var("execurlext")("datosg.php", query);
     if (ret.is_none()) return std::nullopt;
     return text(ret);
+  }
+  std::string devDato(std::string_view cadena, const char* cual, const char* cual2) override {
+    auto found = g_devDato.find(module());
+    if (found.isOwn) return kvz::devDato(cadena, cual, cual2 ? cual2 : "");
+    py::str record(cadena.data(), cadena.size());
+    return text(cual2 ? found.object(record, cual, cual2) : found.object(record, cual));
   }
 };
 
@@ -243,15 +242,6 @@ std::string cargaosinfo(py::object orden, py::object nulo) {
 
 }  // namespace
 
-int runShell(const std::string& line) {
-  py::gil_scoped_release unlocked;
-  return kvz::runShell(line);
-}
-
-py::list navigationRow(const std::string& name, const std::string& id) { return row(kvz::navigationRow(name, id)); }
-
-py::list hostDownloadsRow() { return row(kvz::hostDownloadsRow(tr)); }
-
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 
 void definePiconSearch(py::module_& m) { m.def("findPicon", &findPicon); }
@@ -276,6 +266,7 @@ void defineUpdatesAndModel(py::module_& m) {
 void defineCatalogue(py::module_& m) {
   m.def("devUrlContenido", &devUrlContenido, py::arg("pcarpeta") = py::none(), py::arg("nombretit") = "",
         py::arg("siforzar") = false);
+  g_devDato.keepOwn(m);
 }
 
 }  // namespace kvzpy

@@ -1,26 +1,15 @@
 // The update stamp file /etc/updates.txt: whether the server's updates are news, and storing
 // the stamp of the news the user has seen.
+#include "updates.hpp"
+
 #include "fileio.hpp"
 #include "../core/files.hpp"
 #include "../core/stamp.hpp"
-#include "../core/text.hpp"
-#include "common.hpp"
+#include "frame.hpp"
+#include "strings.hpp"
 
 namespace kvzpy {
 namespace {
-
-std::tm localNow() {
-  py::tuple t = var("time").attr("localtime")();
-  std::tm out{};
-  out.tm_year = t[0].cast<int>() - 1900;
-  out.tm_mon = t[1].cast<int>() - 1;
-  out.tm_mday = t[2].cast<int>();
-  out.tm_hour = t[3].cast<int>();
-  out.tm_min = t[4].cast<int>();
-  out.tm_sec = t[5].cast<int>();
-  out.tm_isdst = t[8].cast<int>();
-  return out;
-}
 
 void guardatxt(py::object valor) {
   py::object pending = module().attr("actualizarTXT");
@@ -38,9 +27,9 @@ void guardatxt(py::object valor) {
 bool hayUpdates(py::object texto) {
   if (!fileExists(kvz::kStampFile)) {
     // First run: the current time becomes the stamp, so only later updates count as news.
-    std::tm now = localNow();
-    if (now.tm_year + 1900 >= 2012) {
-      module().attr("actualizarTXT") = kvz::formatStamp(now);
+    std::optional<std::tm> now = brokenDownTime(var("time").attr("localtime")());
+    if (now && now->tm_year + 1900 >= 2012) {
+      module().attr("actualizarTXT") = kvz::formatStamp(*now);
       var("guardatxt")();
     }
     return false;
@@ -49,7 +38,7 @@ bool hayUpdates(py::object texto) {
     if (texto.is_none() || !py::isinstance<py::str>(texto) || py::len(texto) == 0) return false;
     auto stored = kvz::readTextFile(kvz::kStampFile);
     if (!stored) return false;
-    auto storedTime = kvz::parseStamp(kvz::replaceAll(*stored, "\n", "")).value_or(0);
+    auto storedTime = kvz::parseStamp(strings::replaceAll(*stored, "\n", "")).value_or(0);
     auto serverTime = kvz::parseStamp(texto.cast<std::string>());
     return serverTime && *serverTime > storedTime;
   } catch (py::error_already_set&) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
@@ -64,7 +65,7 @@ std::string formateatitulo(std::string_view texto) {
   std::string plain;
   for (char c : texto)
     if (c != '<' && c != '>') plain += c;
-  std::string shown = replaceAll(plain, kSeparator, " >> ");
+  std::string shown = strings::replaceAll(plain, kSeparator, " >> ");
   if (characterCount(shown) <= 1) return shown;
   return " :: " + shown;
 }
@@ -116,7 +117,7 @@ std::string shortTitle(std::string_view titulo) {
 
 long long barLength(long long likes) { return std::clamp(likes, 3LL, kBarWidth); }
 
-std::string noOpenPli(std::string_view text) { return replaceAll(text, "openPLI", "Enigma2"); }
+std::string noOpenPli(std::string_view text) { return strings::replaceAll(text, "openPLI", "Enigma2"); }
 
 std::string_view rowHelp(std::string_view id) {
   if (id == "retry") return N_("Press [OK] to retry");

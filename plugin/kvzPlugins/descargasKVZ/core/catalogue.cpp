@@ -10,12 +10,16 @@
 namespace kvz {
 
 namespace {
-std::vector<std::string_view> lines(std::string_view text) {
+// The record lines of a reply section: its lines split at "\n", those of fewer than 6
+// characters passed over.
+std::vector<std::string_view> recordLines(std::string_view text) {
   std::vector<std::string_view> out;
+  auto keep = [&out](std::string_view line) {
+    if (utf8::count(line) >= 6) out.push_back(line);
+  };
   size_t pos = 0;
-  for (size_t nl; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1)
-    out.push_back(text.substr(pos, nl - pos));
-  out.push_back(text.substr(pos));
+  for (size_t nl; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1) keep(text.substr(pos, nl - pos));
+  keep(text.substr(pos));
   return out;
 }
 }  // namespace
@@ -31,29 +35,35 @@ std::string catalogueQuery(const CatalogueAsk& ask) {
   return q.str();
 }
 
-CatalogueReply parseCatalogue(std::string_view reply) {
+CatalogueReply parseCatalogue(std::string_view reply, const ReadField& devDato, bool withFolder) {
   CatalogueReply out;
+  auto field = [&devDato](std::string_view line, const char* cual) { return devDato(line, cual, nullptr); };
   const std::string folderSection = devDato(reply, "categorias", ":|:.categoriasfin");
+  // A braced list is evaluated left to right: the fields are read in this order.
+  for (auto line : recordLines(folderSection))
+    out.folders.push_back({field(line, "id"), field(line, "nombre"), field(line, "numero")});
   const std::string fileSection = devDato(reply, "categoriasfin", "categoriasfin2");
-  for (auto line : lines(folderSection)) {
-    if (utf8::count(line) < 6) continue;
-    out.folders.push_back({devDato(line, "id"), devDato(line, "nombre"), devDato(line, "numero")});
-  }
-  for (auto line : lines(fileSection)) {
-    if (utf8::count(line) < 6) continue;
+  for (auto line : recordLines(fileSection)) {
     FileLine f;
-    f.id = devDato(line, "id");
-    f.nombre = devDato(line, "nombre");
-    f.carpeta = devDato(line, "carpeta");
-    f.archivo = devDato(line, "archivo");
-    f.fecha = devDato(line, "fecha");
-    f.ndescargas = devDato(line, "ndescargas");
-    f.tamano = devDato(line, "tamano");
-    f.idcat = devDato(line, "idcat");
-    f.nlikes = devDato(line, "nlikes");
+    f.id = field(line, "id");
+    f.nombre = field(line, "nombre");
+    if (withFolder) f.carpeta = field(line, "carpeta");
+    f.archivo = field(line, "archivo");
+    f.fecha = field(line, "fecha");
+    f.ndescargas = field(line, "ndescargas");
+    f.tamano = field(line, "tamano");
+    f.idcat = field(line, "idcat");
+    f.nlikes = field(line, "nlikes");
     out.files.push_back(std::move(f));
   }
   return out;
+}
+
+CatalogueReply parseCatalogue(std::string_view reply) {
+  auto own = [](std::string_view cadena, const char* cual, const char* cual2) {
+    return devDato(cadena, cual, cual2 ? cual2 : "");
+  };
+  return parseCatalogue(reply, own, true);
 }
 
 Row navigationRow(std::string name, std::string id, Field count) {
@@ -143,7 +153,9 @@ PageAnswer devUrlContenido(std::string pcarpeta, std::string_view nombretit, boo
   std::optional<std::string> ret = io.fetch(catalogueQuery(ask));
   if (!ret) return answer(From::Nothing);
 
-  CatalogueReply reply = parseCatalogue(*ret);
+  bool withFolder = pcarpeta.empty() || search;
+  auto dato = [&io](std::string_view cadena, const char* cual, const char* cual2) { return io.devDato(cadena, cual, cual2); };
+  CatalogueReply reply = parseCatalogue(*ret, dato, withFolder);
   std::vector<Row> lcarpetas;
   lcarpetas.reserve(reply.folders.size() + 1);
   for (auto& f : reply.folders)
@@ -163,7 +175,6 @@ PageAnswer devUrlContenido(std::string pcarpeta, std::string_view nombretit, boo
     page.rows.insert(page.rows.end(), lcarpetas.begin(), lcarpetas.end());
   }
   // The file rows follow in the reply's order, never sorted.
-  bool withFolder = pcarpeta.empty() || search;
   for (auto& f : reply.files) page.rows.push_back(fileRow(std::move(f), withFolder));
   auto folders = static_cast<long long>(lcarpetas.size()), files = static_cast<long long>(reply.files.size());
   page.counts = {folders, files};

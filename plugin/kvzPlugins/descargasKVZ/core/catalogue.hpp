@@ -4,6 +4,7 @@
 // which turns the rows given here into its own shared objects.
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "format.hpp"
 #include "server.hpp"
+#include "text.hpp"
 
 namespace kvz {
 
@@ -37,7 +39,15 @@ struct CatalogueReply {
   std::vector<FolderLine> folders;
   std::vector<FileLine> files;
 };
-// The folder and file sections of a catalogue reply, one record per line of 6 or more characters.
+// devDato(cadena, cual, cual2) as the page reads its reply with it; `cual2` null for a call
+// without one.
+using ReadField = std::function<std::string(std::string_view cadena, const char* cual, const char* cual2)>;
+// The folder and file sections of a catalogue reply, one record per line of 6 or more characters,
+// read with `devDato` in the page's order: the folder section, then the id, nombre and numero of
+// each of its lines; the file section, then the id, nombre, carpeta (only when `withFolder`, for
+// the titles that show it), archivo, fecha, ndescargas, tamano, idcat and nlikes of each line.
+CatalogueReply parseCatalogue(std::string_view reply, const ReadField& devDato, bool withFolder);
+// The same with the reader of text.hpp, every field read.
 CatalogueReply parseCatalogue(std::string_view reply);
 
 // One field of a catalogue row: None, a text or a whole number.
@@ -109,6 +119,11 @@ class CatalogueIo {
   virtual std::string stamp() = 0;
   // The reply of the catalogue script to `query`; nothing for every kind of failure.
   virtual std::optional<std::string> fetch(const std::string& query) = 0;
+  // The module's devDato, which reads the reply (see ReadField): the reader of text.hpp unless
+  // the module holds another.
+  virtual std::string devDato(std::string_view cadena, const char* cual, const char* cual2) {
+    return kvz::devDato(cadena, cual, cual2 ? cual2 : "");
+  }
 };
 
 // The catalogue page `pcarpeta` ("" for None): "", "1" and "-1" the home page, "-2" the category

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server.hpp"
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
@@ -26,7 +27,7 @@ std::optional<std::string> askDetails(const std::function<std::optional<std::str
 }
 
 std::string replyPicture(std::string_view value) {
-  std::string name = replaceAll(value, ",", "");
+  std::string name = strings::replaceAll(value, ",", "");
   return isSafeName(name) ? name : std::string();
 }
 

@@ -1,13 +1,14 @@
 #include "files.hpp"
 
 #include "fileio.hpp"
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
 namespace kvz {
 namespace {
 
-std::string universalLineEnds(std::string_view text) { return replaceAll(replaceAll(text, "\r\n", "\n"), "\r", "\n"); }
+std::string universalLineEnds(std::string_view text) { return strings::replaceAll(strings::replaceAll(text, "\r\n", "\n"), "\r", "\n"); }
 
 bool lineEnd(char c) { return c == '\n' || c == '\r'; }
 bool blank(char c) { return lineEnd(c) || c == ' ' || c == '\t' || c == '\v' || c == '\f'; }

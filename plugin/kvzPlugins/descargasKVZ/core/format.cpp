@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
@@ -15,7 +16,7 @@ std::string quitaextension(std::string_view name) {
   auto dot = name.rfind('.');
   std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
   if (ext.empty()) return std::string(name);
-  return replaceAll(name, "." + std::string(ext), "");
+  return strings::replaceAll(name, "." + std::string(ext), "");
 }
 
 namespace {
@@ -56,7 +57,7 @@ std::string formatWithCommas(double value, std::string_view sepmil, std::string_
   }
   std::string out = grouped;
   if (point != std::string::npos) out += std::string(sepdec) + digits.substr(point + 1);
-  return replaceAll(out, "#", sepmil);
+  return strings::replaceAll(out, "#", sepmil);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "install.hpp"
 
 #include "server.hpp"
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
@@ -53,9 +54,9 @@ Commands commandsFor(std::string_view baseUrl, std::string_view name, std::strin
   return o;
 }
 
-std::string indent(std::string_view chunk) { return replaceAll(chunk, "\n", "\n   "); }
+std::string indent(std::string_view chunk) { return strings::replaceAll(chunk, "\n", "\n   "); }
 
-std::string maskScript(std::string_view chunk) { return replaceAll(chunk, kPostScript, std::string(22, '-')); }
+std::string maskScript(std::string_view chunk) { return strings::replaceAll(chunk, kPostScript, std::string(22, '-')); }
 
 namespace {
 struct Turn {
@@ -66,7 +67,7 @@ template <size_t N>
 std::string turn(std::string_view view, std::string_view mark, const Turn (&turns)[N]) {
   for (const auto& p : turns) {
     std::string from = std::string(mark) + p.from;
-    if (view.find(from) != std::string_view::npos) return replaceAll(view, from, std::string(mark) + p.to);
+    if (view.find(from) != std::string_view::npos) return strings::replaceAll(view, from, std::string(mark) + p.to);
   }
   return std::string(view);
 }
@@ -84,8 +85,8 @@ std::string turnWait(std::string_view view, std::string_view W) {
 
 std::string closeMarks(std::string_view view, std::string_view P, std::string_view done, std::string_view W) {
   std::string p(P), out(view);
-  for (const char* form : {">>>", ">>", ">"}) out = replaceAll(out, p + form, p + std::string(done));
-  for (const char* form : {"...\n", "..\n", ".\n", "\n"}) out = replaceAll(out, std::string(W) + form, kSkipMark);
+  for (const char* form : {">>>", ">>", ">"}) out = strings::replaceAll(out, p + form, p + std::string(done));
+  for (const char* form : {"...\n", "..\n", ".\n", "\n"}) out = strings::replaceAll(out, std::string(W) + form, kSkipMark);
   return out;
 }
 
@@ -374,7 +375,7 @@ void handleChunk(State& e, const std::string& chunk, InstallIo& io) {
 
 void instalarok(State& e, const Entry& en, InstallIo& io) {
   io.help(io.tr("Please wait..."));
-  io.title(replaceAll(io.tr("Installing..."), "...", "") + " " + en.titulo + " | " + en.lugar);
+  io.title(strings::replaceAll(io.tr("Installing..."), "...", "") + " " + en.titulo + " | " + en.lugar);
   io.scrolls();
   const Plan p{commandsFor(en.url, en.archivoipk, en.catego, en.picon), isSafeName(en.archivoipk)};
   switch (e.paso) {

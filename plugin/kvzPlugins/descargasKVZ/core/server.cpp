@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "strings.hpp"
 #include "text.hpp"
 #include "utf8.hpp"
 
@@ -62,14 +63,14 @@ std::string updatesQuery(const UpdatesAsk& ask) {
 
 std::optional<std::string> stampToSend(std::string_view storedText) {
   if (utf8::count(storedText) < 7) return std::nullopt;
-  return replaceAll(storedText, "\n", "");
+  return strings::replaceAll(storedText, "\n", "");
 }
 
 UpdateReply splitUpdateReply(std::string_view reply) {
   constexpr std::string_view open = ".lastupdate[*", close = "*]";
   std::string stamp = devStrTm(reply, open, close);
   UpdateReply out;
-  out.text = replaceAll(reply, std::string(open) + stamp + std::string(close), "");
+  out.text = strings::replaceAll(reply, std::string(open) + stamp + std::string(close), "");
   if (stamp != "x" && !stamp.empty()) out.stamp = stamp;
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "strings.hpp"
 #include "utf8.hpp"
 
 namespace kvz {
@@ -59,22 +60,10 @@ std::string devDato(std::string_view cadena, std::string_view cual, std::string_
   return devStrTm(cadena, inicio, fin);
 }
 
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  if (from.empty()) return std::string(text);
-  std::string out;
-  size_t pos = 0;
-  for (size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
-    out.append(text.substr(pos, hit - pos));
-    out.append(to);
-  }
-  out.append(text.substr(pos));
-  return out;
-}
-
 std::optional<std::string> unframeReply(std::string_view text) {
   constexpr std::string_view ok = "[*ok*]", error = "[*error*]";
   if (text.find(ok) == std::string_view::npos) return std::nullopt;
-  std::string body = replaceAll(text, "\n[*ok*]", "");
+  std::string body = strings::replaceAll(text, "\n[*ok*]", "");
   if (body.find(error) != std::string::npos) return std::nullopt;
   return body;
 }
@@ -158,7 +147,7 @@ std::string fillSkinTitle(std::string_view skin, std::string_view title) {
 }
 
 std::string shellQuote(std::string_view text) {
-  return "'" + replaceAll(text, "'", "'\\''") + "'";
+  return "'" + strings::replaceAll(text, "'", "'\\''") + "'";
 }
 
 }  // namespace kvz

@@ -24,9 +24,6 @@ std::string devStrTm(std::string_view cadena, std::string_view inicio, std::stri
 // Field `cual` of a text record: ".cual:|:value:|:"; with `cual2`, the value ends at `cual2` + ":|:".
 std::string devDato(std::string_view cadena, std::string_view cual, std::string_view cual2 = {});
 
-// Every occurrence of `from` replaced by `to`, scanning from the left without overlaps.
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
-
 // Server reply framing: the text without its "\n[*ok*]" trailers, or nothing for a failed reply.
 std::optional<std::string> unframeReply(std::string_view text);
 
