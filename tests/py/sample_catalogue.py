@@ -44,7 +44,8 @@ def build_entries():
 
 
 ENTRIES = [
-    # id, title, folder, file, date, downloads, size, category, likes; latest first
+    # id, title, folder, file, date, downloads, size, category, likes; latest first. The dates lie in a
+    # year gone by, so their short labels carry the year on every later day and the demo prints the same.
     ("101", "Skin Ocean HD", "Skins", "skin-oceanhd_1.0.tar", "28-12-2026", "1523", None, "3", "12"),
     ("102", "Picons 19.2E", "Picons", "picons-19e.kvz", "20-12-2026", "45", None, "15", "34"),
     ("103", "Demo plug-in", "Plugins", "enigma2-plugin-extensions-demo_1.0_all.ipk", "02-11-2026", "870", None,

@@ -121,7 +121,7 @@ def test_every_picture_of_a_row_is_a_mark_the_help_explains():
     run = scripted("back down down green ok wait:7 1")
     assert run.returncode == 0, run.stderr
     voted = [text for header, text in screens(run.stdout) if header == "+6.0 s"][0]     # the vote box closed
-    assert "> - * Skin Ocean HD | Skins   Monday, 28/December   ^[#-----] <20" in voted
+    assert "> - * Skin Ocean HD | Skins   Monday, 28/December/2026   ^[#-----] <20" in voted
     assert "  -   Picons 19.2E | Picons" in voted and "  /   <Categories>" in voted
     keys = voted.splitlines()[-1]
     assert keys.startswith("* You like it   ") and "[r" not in keys     # a mark, not a key
