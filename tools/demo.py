@@ -31,7 +31,7 @@ from Plugins.Extensions.morvaMenu.kvzVirtualKeyboard import kvzVirtualKeyboard  
 from Screens.MessageBox import MessageBox  # noqa: E402
 from Screens.Standby import TryQuitMainloop  # noqa: E402
 
-from drawing import (REMOTE, Drawn, Page, Style, acting_keys, cut, draw, fit, key_footer,  # noqa: E402
+from drawing import (REMOTE, Drawn, Page, Style, cut, draw, fit, key_footer,  # noqa: E402
                      legend, pack)
 from termkeys import KeyReader  # noqa: E402
 
@@ -261,7 +261,7 @@ class Demo:
             left = top.timeout * 1000 - (enigma.mainloop.now() - self.first_seen(top))
             drawn.blocks.append(["(closes by itself in %d s)" % max(1, math.ceil(left / 1000.0))])
         locked = getattr(top, "bloqueado", False) is True
-        return drawn, [] if locked else acting_keys(top), locked
+        return drawn, [] if locked else drawn.acting, locked
 
     def stall_lines(self, style):
         """What the demo says of a download that gets no data: how long, and when it gives up."""

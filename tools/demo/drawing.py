@@ -1,11 +1,12 @@
 """Host screens as text: titles, widgets in the order their skin places them, list rows with a
 mark for each picture they carry, and a body that fits the height the terminal leaves."""
+import functools
 import os
 import re
 import textwrap
 import xml.etree.ElementTree as ET
 
-from Components.ActionMap import KEYMAP, ActionMap
+from Components.ActionMap import KEYMAP, key_maps
 from Components.ScrollLabel import ScrollLabel
 from Plugins.Extensions.morvaMenu.kvzVirtualKeyboard import kvzVirtualKeyboard
 from Screens.ChoiceBox import ChoiceBox
@@ -199,10 +200,17 @@ def fit(blocks, room):
 # The screen's skin
 
 def skin_of(screen):
+    """The screen's skin as a tree, or None; not to be changed, as it is shared: each skin text is
+    parsed once, where every frame asks for it several times."""
     try:
-        return ET.fromstring(screen.skin)
+        return parsed_skin(screen.skin)
     except (AttributeError, TypeError, ET.ParseError):
         return None
+
+
+@functools.lru_cache(maxsize=64)
+def parsed_skin(text):
+    return ET.fromstring(text)
 
 
 def pair(text):
@@ -270,7 +278,7 @@ def title_of(screen):
 
 def acting_keys(screen):
     """The remote keys that a key map of the screen takes."""
-    maps = [m for m in screen.values() if isinstance(m, ActionMap)] if isinstance(screen, dict) else []
+    maps = key_maps(screen)
     return [k for k in REMOTE if any(m.lookup(k) for m in maps)]
 
 
@@ -356,10 +364,11 @@ def marked(pairs):
 # Whole screens
 
 class Drawn:
-    """A screen as text: its title, its body's blocks, its key labels, and the row marks shown."""
+    """A screen as text: its title, its body's blocks, its key labels, the row marks shown, and
+    the remote keys that act on it."""
 
-    def __init__(self, title, blocks, keys, marks=()):
-        self.title, self.blocks, self.keys, self.marks = title, blocks, keys, set(marks)
+    def __init__(self, title, blocks, keys, marks=(), acting=()):
+        self.title, self.blocks, self.keys, self.marks, self.acting = title, blocks, keys, set(marks), list(acting)
 
 
 def screen_blocks(screen, style):
@@ -422,7 +431,7 @@ def draw(screen, style):
             if isinstance(text, str) and text.strip():
                 lines = style.wrap(text.strip("\n"))
                 blocks.append(Page(lines, w) if isinstance(w, ScrollLabel) else lines)
-    return Drawn(title_of(screen), blocks, pack(keys, style.width), marks)
+    return Drawn(title_of(screen), blocks, pack(keys, style.width), marks, acting)
 
 
 def key_footer(keys, style):

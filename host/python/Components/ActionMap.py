@@ -71,11 +71,17 @@ class HelpableActionMap(ActionMap):
             helplist.append((self, context, list(self.help.items())))
 
 
-def dispatch(screen, key):
-    """Hands a key to the screen's key maps as the host does: lowest prio number first and, at
-    equal priority, the map registered first that takes the key. Returns whether one took it."""
+def key_maps(screen):
+    """The screen's key maps in the order the host asks them: lowest prio number first and, at
+    equal priority, the map registered first."""
     maps = [m for m in screen.values() if isinstance(m, ActionMap)] if isinstance(screen, dict) else []
-    for m in sorted(maps, key=lambda m: m.prio):   # stable: insertion order at equal prio
+    return sorted(maps, key=lambda m: m.prio)   # stable: insertion order at equal prio
+
+
+def dispatch(screen, key):
+    """Hands a key to the screen's key maps as the host does: the first of key_maps that takes
+    the key. Returns whether one took it."""
+    for m in key_maps(screen):
         found = m.lookup(key)
         if found is not None:
             return m.action(*found)

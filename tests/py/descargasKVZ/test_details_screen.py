@@ -7,16 +7,11 @@ import pytest
 
 import enigma
 import Plugins.Extensions.morvaMenu.tlane as tlane
-from support import Reply, record, skins_at_import
+from support import Reply, entry, record, skins_at_import
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 KEY_TOTR = [("InfoArchivo", "widget without component", "key_totr")]   # a skin widget no code fills
 RULE = "-" * 91
-
-
-def entry(id, nombre, archivo, likes):
-    return record(id=id, nombre=nombre, carpeta="Skins", archivo=archivo, fecha="01-02-2024", ndescargas="1234",
-                  tamano="1536", idcat="3", nlikes=likes)
 
 
 HOME = (".categorias:|:\n\n:|:.categoriasfin:|:\n" + entry("101", "Skin A", "skin-a.tar.gz", "7") + "\n"

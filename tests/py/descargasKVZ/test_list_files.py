@@ -8,9 +8,9 @@ import subprocess
 
 import pytest
 
-from support import make_unreadable, read, tar_of, write
+from support import make_unreadable, press, read, select, tar_of, write
 from test_install_road import drive, site  # noqa: F401  (fixture)
-from test_keys_browser import catalogue, press, select  # noqa: F401  (fixture)
+from test_keys_browser import catalogue  # noqa: F401  (fixture)
 
 PLUGIN = "/usr/lib/enigma2/python/Plugins/Extensions/morvaMenu/kvzPlugins/descargasKVZ/"
 INSTALLED, VOTED = PLUGIN + "updated.txt", "/etc/dszv"
