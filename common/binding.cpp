@@ -57,11 +57,8 @@ void bind(py::module_ m, const char* from, std::initializer_list<const char*> na
 py::object hostModule(const char* n) {
   // The interpreter's table of imported modules, which the import statement looks in first.
   static const py::handle modules = py::object(py::module_::import("sys").attr("modules")).release();
-  auto table = py::reinterpret_borrow<py::dict>(modules);
-  if (table.contains(name(n))) {
-    py::object found = table[name(n)];
-    if (!found.is_none()) return found;
-  }
+  py::object found = pyapi::dictItem(modules, name(n));
+  if (found && !found.is_none()) return found;
   return py::module_::import(n);  // an entry of None fails here, as the import statement does
 }
 

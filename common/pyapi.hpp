@@ -60,6 +60,15 @@ py::object plainFunction(const char* name) {
   return py::reinterpret_steal<py::object>(f);
 }
 
+// dict[key] when the dictionary holds `key`, else a null object, in one search of the
+// dictionary itself: pybind11's dict has only contains() and operator[], two searches, the
+// second through a subclass's own __getitem__.
+inline py::object dictItem(py::handle dict, py::handle key) {
+  PyObject* v = PyDict_GetItemWithError(dict.ptr(), key.ptr());
+  if (!v && PyErr_Occurred()) throw py::error_already_set();
+  return py::reinterpret_borrow<py::object>(v);
+}
+
 // Whether `value` is a number to the interpreter: what float() and int() may take (an int, a
 // float, a complex, or an object with __index__, __int__ or __float__). pybind11 has no such
 // test; its casts try a conversion instead, which runs the value's own code.

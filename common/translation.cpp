@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fastpath.hpp"
+#include "pyapi.hpp"
 
 namespace translation {
 namespace {
@@ -18,8 +19,8 @@ class Translator {
   // module as it bound it, `domain` the module's own text domain.
   Translator(py::handle module, py::object gettext, const char* domain);
 
-  // The module's `_`: dgettext(domain, txt), and when that gives the text unchanged,
-  // gettext(txt). While both are the interpreter's own functions, the catalogues are read here:
+  // The module's `_`: "" for "", else dgettext(domain, txt), and when that gives the text
+  // unchanged, gettext(txt). While both are the interpreter's own functions, the catalogues are read here:
   // they are searched again only when the language environment or a domain's binding changed
   // since the last search, never on every lookup, so a catalogue file that appears or goes
   // while both stay is seen at the next change of either. What a search finds is the
@@ -88,8 +89,8 @@ void Translator::refresh(Domain& d, py::handle name) {
     d = Domain{};
     d.name = py::reinterpret_borrow<py::object>(name);
   }
-  auto bindings = py::reinterpret_borrow<py::dict>(folders);
-  py::object folder = bindings.contains(name) ? py::object(bindings[name]) : py::none();
+  py::object folder = pyapi::dictItem(folders, name);
+  if (!folder) folder = py::none();
   if (d.searched && !d.folder.equal(folder)) d.searched = false;
   if (!d.searched) {
     d.folder = folder;
@@ -123,8 +124,8 @@ std::vector<py::object> Translator::load(const Domain& d, py::object& head) {
   static const py::handle copyOf = py::object(py::module_::import("copy").attr("copy")).release();
   for (py::handle file : files) {
     py::tuple key = py::make_tuple(kind, absolute(file));
-    auto cache = py::reinterpret_borrow<py::dict>(parsed);
-    py::object t = cache.contains(key) ? py::object(cache[key]) : py::none();
+    py::object t = pyapi::dictItem(parsed, key);
+    if (!t) t = py::none();
     if (t.is_none()) {
       try {
         py::object fp = openFile(file, "rb");
@@ -201,22 +202,21 @@ bool Translator::hasPluralFallback() {
 
 // `txt` in the catalogues of the domain `name`, searched first where `d` no longer holds them.
 py::object Translator::lookup(Domain& d, py::handle name, py::handle txt) {
-  // The catalogue header is what a lookup of "" finds, and it is never a translation.
-  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return py::str("");
   refresh(d, name);
   if (!d.other.is_none()) return d.other.attr("gettext")(txt);
   for (const Catalogue& c : d.chain) {
-    auto messages = py::reinterpret_borrow<py::dict>(c.messages);
-    if (messages.contains(txt)) return messages[txt];
+    if (py::object t = pyapi::dictItem(c.messages, txt)) return t;
     if (!c.plural.is_none()) {
-      py::tuple key = py::make_tuple(txt, c.plural);
-      if (messages.contains(key)) return messages[key];
+      if (py::object t = pyapi::dictItem(c.messages, py::make_tuple(txt, c.plural))) return t;
     }
   }
   return py::reinterpret_borrow<py::object>(txt);
 }
 
 py::object Translator::translate(py::handle txt) {
+  // The catalogue header is what a lookup of "" finds, and it is never a translation: "" is not
+  // looked up, whatever stands under the catalogue functions' names.
+  if (py::isinstance<py::str>(txt) && py::len(txt) == 0) return py::str("");
   if (hasLanguageChanged()) {
     own_.searched = false;
     fallback_.searched = false;

@@ -270,3 +270,26 @@ def test_replaced_catalogue_functions_are_called(module):
                      ["dgettext", domain, "Host text"], ["gettext", "Host text"], ["dgettext", "enigma2", "Host text"],
                      ["dgettext", domain, "Nobody"], ["gettext", "Nobody"], ["dgettext", "enigma2", "Nobody"],
                      ["gettext", "Host text"], ["gettext", "Nobody"]]
+
+
+def test_the_empty_text_is_never_translated(module):
+    """A lookup of "" finds the catalogue header: `_("")` gives "" whatever stands under the
+    catalogue functions' names, and asks none of them."""
+    domain, path, own = module
+    write_catalogue(own, "zz", domain, {"Own text": "Propio"})
+    write_catalogue(HOST_LOCALE, "zz", "enigma2", {"Host text": "Anfitrion"})
+    got = run(path, """
+        import types
+        asked = []
+        own_d, own_g, own_module = gettext.dgettext, gettext.gettext, m.gettext
+        out = [m._("")]
+        gettext.dgettext = lambda d, t: asked.append(t) or own_d(d, t)
+        gettext.gettext = lambda t: asked.append(t) or own_g(t)
+        out.append(m._(""))
+        gettext.dgettext, gettext.gettext = own_d, own_g
+        m.gettext = types.SimpleNamespace(dgettext=lambda d, t: asked.append(t) or "D", gettext=lambda t: "G")
+        out.append(m._(""))
+        m.gettext = own_module
+        print(json.dumps([out, asked]))
+    """)
+    assert got == [["", "", ""], []]
