@@ -317,6 +317,17 @@ def test_closing_while_the_picture_decodes_leaves_it_unpainted(open_details, ser
     assert enigma._faults == [] and picture.instance.pixmap is None and picture.picload.PictureData == []
 
 
+def test_closed_before_the_picture_download_starts_it_never_starts(open_details, server, site):
+    """The host may close the screen itself (not through its keys) before the picture's timer
+    fires: the timer dies with the screen."""
+    site.details["101"] = [details()]
+    server.files["capturas/shot.png"] = png(400, 300)
+    session, screen, codes = open_details()
+    session.close(screen, 0)
+    enigma.mainloop.advance(1000)
+    assert codes == [(0,)] and enigma._faults == [] and site.previews() == []
+
+
 def test_picture_widget_and_download_record(kvz, open_details):
     session, screen, _ = open_details()
     picture = screen["imagen"]

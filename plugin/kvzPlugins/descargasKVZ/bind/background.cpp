@@ -10,6 +10,17 @@
 #include "skins_updates.hpp"
 
 namespace kvzpy {
+
+void armModuleTimer(const char* timerName, py::object seconds, const char* callback) {
+  py::object timer = var("eTimer")();
+  module().attr(timerName) = timer;
+  timer.attr("callback").attr("append")(var(callback));
+  timer.attr("startLongTimer")(seconds);
+}
+void armModuleTimer(const char* timerName, long seconds, const char* callback) {
+  armModuleTimer(timerName, py::int_(seconds), callback);
+}
+
 namespace {
 
 using py::arg;
@@ -21,17 +32,6 @@ void wlog(const std::string& texto) { var("wlog")(texto); }
 
 std::string errorText(const py::error_already_set& e) { return str(e.value()); }
 
-// A module timer is never restarted: a new one takes the variable, so the one it held is dropped
-// and never fires.
-void armModuleTimer(const char* timerName, py::object seconds, const char* callback) {
-  py::object timer = var("eTimer")();
-  module().attr(timerName) = timer;
-  timer.attr("callback").attr("append")(var(callback));
-  timer.attr("startLongTimer")(seconds);
-}
-void armModuleTimer(const char* timerName, long seconds, const char* callback) {
-  armModuleTimer(timerName, py::int_(seconds), callback);
-}
 
 std::string nowStamp() {
   py::object time = var("time");
@@ -116,12 +116,6 @@ void abreinfochk() {
 
 // ---- the notification bar ----
 
-py::object makeTimer(py::object self, const char* callback) {
-  py::object timer = var("eTimer")();
-  timer.attr("callback").attr("append")(self.attr(callback));
-  return timer;
-}
-
 void stopTimers(py::object self, std::initializer_list<const char*> names) {
   for (const char* n : names) self.attr(n).attr("stop")();
 }
@@ -152,12 +146,10 @@ void barInit(py::object self, py::object session) {
   std::string header = tr("New veltro updates found!!") + " / " + tr("Press [OK] to go download manager");
   std::string updates = str(var("textoch"));
   for (const std::string& slide : kvz::buildSlides(updates, header)) lista.append(slide);
-  self.attr("timerRoll") = makeTimer(self, "timerfeeds");
-  self.attr("timerClose") = makeTimer(self, "cerrartimer");
-  self.attr("timerBlink") = makeTimer(self, "blinkea");
   // However the bar closes (a key, its own timer, the host's RemovePopup), it never rolls on.
-  for (const char* t : {"timerRoll", "timerClose", "timerBlink"})
-    self.attr("onClose").attr("append")(self.attr(t).attr("stop"));
+  self.attr("timerRoll") = screenTimer(self, "timerfeeds");
+  self.attr("timerClose") = screenTimer(self, "cerrartimer");
+  self.attr("timerBlink") = screenTimer(self, "blinkea");
   self.attr("afeed") = 0;
   self.attr("contavuelta") = 0;
   self.attr("cerrada") = false;

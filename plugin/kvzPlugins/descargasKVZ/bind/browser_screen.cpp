@@ -1,5 +1,6 @@
 #include "browser_screen.hpp"
 
+#include "background.hpp"
 #include "fileio.hpp"
 #include "../core/files.hpp"
 #include "../core/install.hpp"
@@ -74,16 +75,9 @@ void screenInit(py::object self, py::object session, py::object categoria, py::o
     }
   }
   self.attr("instalando") = false;
-  py::object eTimer = var("eTimer");
-  py::object temp = eTimer();
-  temp.attr("callback").attr("append")(self.attr("instalarok"));
-  self.attr("TimerTemp") = temp;
-  py::object reload = eTimer();
-  reload.attr("callback").attr("append")(self.attr("key_reload"));
-  self.attr("timerReload") = reload;
   // A closed browser neither installs nor reloads: a retry still pending dies with it.
-  self.attr("onClose").attr("append")(temp.attr("stop"));
-  self.attr("onClose").attr("append")(reload.attr("stop"));
+  self.attr("TimerTemp") = screenTimer(self, "instalarok");
+  self.attr("timerReload") = screenTimer(self, "key_reload");
   self.attr("tiempotimer") = 600;
   self.attr("instalados") = py::list();
   for (const char* t : {"TimerGoUpdates", "TimerMirar"}) {
@@ -182,10 +176,7 @@ void exitScreen(py::object self) {
     wlog("Iniciado log. Chequeo de updates desactivado.");
   } else {
     try {
-      py::object timer = var("eTimer")();
-      module().attr("TimerMirar") = timer;
-      timer.attr("callback").attr("append")(var("revisasiupdates"));
-      timer.attr("startLongTimer")(43200);
+      armModuleTimer("TimerMirar", 43200, "revisasiupdates");
       wlog("iniciado log. proximo chequeo en 12 horas (43200 secs.)");
     } catch (py::error_already_set&) {
       // no timer could be made: the next check waits for the next session; the screen still closes

@@ -135,9 +135,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   }
   self.attr("texto") = kvz::detailsText(fila, detalles, translated);
 
-  py::object timer = var("eTimer")();
-  timer.attr("callback").attr("append")(self.attr("DescargaTimer"));
-  self.attr("TimerDescarga") = timer;
+  self.attr("TimerDescarga") = screenTimer(self, "DescargaTimer");
   self.attr("onLayoutFinish").attr("append")(self.attr("cargapregunta"));
 }
 

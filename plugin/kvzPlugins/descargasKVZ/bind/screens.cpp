@@ -4,6 +4,13 @@
 
 namespace kvzpy {
 
+py::object screenTimer(py::handle self, const char* callback) {
+  py::object timer = var("eTimer")();
+  timer.attr("callback").attr("append")(self.attr(callback));
+  self.attr("onClose").attr("append")(timer.attr("stop"));
+  return timer;
+}
+
 py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD, const char* skinSD,
                              const std::string* title) {
   py::dict ns;

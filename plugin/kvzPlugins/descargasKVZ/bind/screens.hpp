@@ -1,6 +1,6 @@
 // Helpers shared by the module's screens: the truth test, widgets by skin name, the callbacks a
-// screen hands back as it closes, and the skinned screen classes. defineScreenClass is defined
-// in screens.cpp.
+// screen hands back as it closes, its timers, and the skinned screen classes. screenTimer and
+// defineScreenClass are defined in screens.cpp.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -51,6 +51,10 @@ void whenClosed(py::handle self, F hook) {
     }
   }));
 }
+
+// A timer that calls the screen's method `callback`, stopped as the screen closes, however it
+// closes: a host timer outlives the screen that made it.
+py::object screenTimer(py::handle self, const char* callback);
 
 // A screen class deriving from `bases`, with its skin chosen by the makers' esHD() now, at
 // definition, and the title (escaped for XML) put in place of the skin's "%s".
