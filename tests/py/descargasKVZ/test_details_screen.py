@@ -328,6 +328,24 @@ def test_closed_before_the_picture_download_starts_it_never_starts(open_details,
     assert codes == [(0,)] and enigma._faults == [] and site.previews() == []
 
 
+def test_a_replaced_devDato_reads_the_reply(kvz, open_details, monkeypatch, site):
+    """The reply's fields are read through the module's devDato, in the order of the reply's
+    table: a replacement sees each call and its answers make the text and the picture name."""
+    site.details["101"] = [details()]
+    own, asked = kvz.devDato, []
+
+    def devDato(cadena, cual, cual2=None):
+        asked.append(cual if cual2 is None else (cual, cual2))
+        value = own(cadena, cual, cual2)
+        return "x" + value if cual in ("categoria", "modelos", "imagen") else value
+    monkeypatch.setattr(kvz, "devDato", devDato)
+    _, screen, _ = open_details()
+    assert asked == ["categoria", "version", "idioma", "versionvel", "imagen", "modelos", "descripcion"]
+    text = screen["respuesta"].getText()
+    assert text.startswith("Category: xSkins\n") and "Models: xall\n" in text
+    assert screen.imgdes == "xshot.png"
+
+
 def test_picture_widget_and_download_record(kvz, open_details):
     session, screen, _ = open_details()
     picture = screen["imagen"]

@@ -5,6 +5,7 @@
 #include "../core/details.hpp"
 #include "rows.hpp"
 #include "screens.hpp"
+#include "server.hpp"
 #include "skins_details.hpp"
 
 namespace kvzpy {
@@ -128,10 +129,17 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
 
   std::optional<kvz::Details> detalles;
   if (reply) {
-    auto dato = [&](const char* name) { return kvz::devDato(*reply, name); };
-    detalles = kvz::Details{dato("categoria"), dato("version"),  dato("idioma"),
-                            dato("versionvel"), dato("modelos"), dato("descripcion")};
+    // The fields in the order of the reply's table, read with the module's devDato.
+    auto dato = [&](const char* name) { return readField(*reply, name); };
+    kvz::Details d;
+    d.categoria = dato("categoria");
+    d.version = dato("version");
+    d.idioma = dato("idioma");
+    d.versionvel = dato("versionvel");
     self.attr("imgdes") = kvz::replyPicture(dato("imagen"));
+    d.modelos = dato("modelos");
+    d.descripcion = dato("descripcion");
+    detalles = std::move(d);
   }
   self.attr("texto") = kvz::detailsText(fila, detalles, translated);
 

@@ -72,10 +72,7 @@ class ModuleCatalogue final : public kvz::CatalogueIo {
     return text(ret);
   }
   std::string devDato(std::string_view cadena, const char* cual, const char* cual2) override {
-    auto found = g_devDato.find(module());
-    if (found.isOwn) return kvz::devDato(cadena, cual, cual2 ? cual2 : "");
-    py::str record(cadena.data(), cadena.size());
-    return text(cual2 ? found.object(record, cual, cual2) : found.object(record, cual));
+    return readField(cadena, cual, cual2);
   }
 };
 
@@ -241,6 +238,13 @@ std::string cargaosinfo(py::object orden, py::object nulo) {
 }
 
 }  // namespace
+
+std::string readField(std::string_view cadena, const char* cual, const char* cual2) {
+  auto found = g_devDato.find(module());
+  if (found.isOwn) return kvz::devDato(cadena, cual, cual2 ? cual2 : "");
+  py::str record(cadena.data(), cadena.size());
+  return text(cual2 ? found.object(record, cual, cual2) : found.object(record, cual));
+}
 
 void defineSkinList(py::module_& m) { m.def("descargaArchivo", &descargaArchivo); }
 
