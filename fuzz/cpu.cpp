@@ -5,7 +5,6 @@
 #include "check.hpp"
 #include "probes.hpp"
 #include "utf8.hpp"
-#include "util.hpp"
 
 namespace {
 void checkSample(const std::string& text, const vsi::CpuSample& sample) {

@@ -26,13 +26,12 @@ std::string_view leftCharacters(std::string_view s, long long n) {
 bool isVoted(std::string_view votados, std::string_view id) {
   // Each "," ends an item; line ends and blanks before it separate ids too, so the id is the
   // item's last word ("5,\n17," and "5,\r\n17 ," hold 5 and 17).
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
   std::size_t start = 0;
   for (std::size_t comma; (comma = votados.find(',', start)) != std::string_view::npos; start = comma + 1) {
     std::size_t end = comma;
-    while (end > start && blank(votados[end - 1])) --end;
+    while (end > start && isBlank(votados[end - 1])) --end;
     std::size_t word = end;
-    while (word > start && !blank(votados[word - 1])) --word;
+    while (word > start && !isBlank(votados[word - 1])) --word;
     if (votados.substr(word, end - word) == id) return true;
   }
   return false;  // text after the last "," is no id

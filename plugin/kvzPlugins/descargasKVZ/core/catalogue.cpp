@@ -1,6 +1,7 @@
 #include "catalogue.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "browser.hpp"
@@ -59,12 +60,11 @@ CatalogueReply parseCatalogue(std::string_view reply, const ReadField& devDato, 
   return out;
 }
 
-CatalogueReply parseCatalogue(std::string_view reply) {
-  auto own = [](std::string_view cadena, const char* cual, const char* cual2) {
-    return devDato(cadena, cual, cual2 ? cual2 : "");
-  };
-  return parseCatalogue(reply, own, true);
+std::string ownField(std::string_view cadena, const char* cual, const char* cual2) {
+  return devDato(cadena, cual, cual2 ? cual2 : "");
 }
+
+CatalogueReply parseCatalogue(std::string_view reply) { return parseCatalogue(reply, ownField, true); }
 
 Row navigationRow(std::string name, std::string id, Field count) {
   return {std::move(name), "d", std::move(id), std::move(count), {}, {}, {}, {}, {}};
@@ -172,7 +172,8 @@ PageAnswer devUrlContenido(std::string pcarpeta, std::string_view nombretit, boo
   } else {
     page.rows.push_back(homeRow(tr));
     if (nested) page.rows.push_back(navigationRow("<" + tr("Back") + ">", "0"));
-    page.rows.insert(page.rows.end(), lcarpetas.begin(), lcarpetas.end());
+    // Only the home page keeps its folder rows (for the caches): these are moved.
+    page.rows.insert(page.rows.end(), std::make_move_iterator(lcarpetas.begin()), std::make_move_iterator(lcarpetas.end()));
   }
   // The file rows follow in the reply's order, never sorted.
   for (auto& f : reply.files) page.rows.push_back(fileRow(std::move(f), withFolder));

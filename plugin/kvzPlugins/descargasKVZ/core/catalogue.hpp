@@ -47,8 +47,10 @@ using ReadField = std::function<std::string(std::string_view cadena, const char*
 // each of its lines; the file section, then the id, nombre, carpeta (only when `withFolder`, for
 // the titles that show it), archivo, fecha, ndescargas, tamano, idcat and nlikes of each line.
 CatalogueReply parseCatalogue(std::string_view reply, const ReadField& devDato, bool withFolder);
-// The same with the reader of text.hpp, every field read.
+// The same with ownField, every field read.
 CatalogueReply parseCatalogue(std::string_view reply);
+// The reader of text.hpp as a ReadField.
+std::string ownField(std::string_view cadena, const char* cual, const char* cual2);
 
 // One field of a catalogue row: None, a text or a whole number.
 struct Field {
@@ -119,10 +121,10 @@ class CatalogueIo {
   virtual std::string stamp() = 0;
   // The reply of the catalogue script to `query`; nothing for every kind of failure.
   virtual std::optional<std::string> fetch(const std::string& query) = 0;
-  // The module's devDato, which reads the reply (see ReadField): the reader of text.hpp unless
-  // the module holds another.
+  // The module's devDato, which reads the reply (see ReadField): ownField unless the module
+  // holds another.
   virtual std::string devDato(std::string_view cadena, const char* cual, const char* cual2) {
-    return kvz::devDato(cadena, cual, cual2 ? cual2 : "");
+    return ownField(cadena, cual, cual2);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files.hpp"
 #include "server.hpp"
 #include "strings.hpp"
 #include "text.hpp"

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {

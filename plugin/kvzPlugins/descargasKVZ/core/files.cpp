@@ -11,7 +11,6 @@ namespace {
 std::string universalLineEnds(std::string_view text) { return strings::replaceAll(strings::replaceAll(text, "\r\n", "\n"), "\r", "\n"); }
 
 bool lineEnd(char c) { return c == '\n' || c == '\r'; }
-bool blank(char c) { return lineEnd(c) || c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ Appended appendToList(const std::string& path, List list, std::string_view item,
     // A last line without its end, or an id without its ",", stays apart from the new item.
     std::string content = *old;
     bool ended = content.empty() || lineEnd(content.back()) ||
-                 (list == List::kVoted && (content.back() == ',' || blank(content.back())));
+                 (list == List::kVoted && (content.back() == ',' || isBlank(content.back())));
     if (!ended) content += '\n';
     content.append(item).append(end);
     out.saved = fileio::replaceFile(path, content);

@@ -1,5 +1,6 @@
 #include "install.hpp"
 
+#include "files.hpp"
 #include "server.hpp"
 #include "strings.hpp"
 #include "text.hpp"

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "files.hpp"
 #include "format.hpp"
 
 namespace kvz {

@@ -7,8 +7,10 @@
 
 namespace kvz {
 
-// The text without the blanks (space, tab, newline, carriage return, vertical tab, form feed)
-// at either end.
+// The ASCII white space: blank, tab, line feed, carriage return, vertical tab, form feed.
+bool isBlank(char c);
+
+// The text without the blanks (isBlank) at either end.
 std::string_view trim(std::string_view text);
 
 // UTF-8 text without the white space at either end that the host's str.strip() removes: the
