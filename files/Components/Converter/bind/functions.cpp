@@ -112,13 +112,9 @@ std::string usageText(const vsi::DiskStats& st, const std::string& txtini) {
   return usageText(py::int_(st.bsize), py::int_(st.blocks), py::int_(st.bfree), py::int_(st.bavail), txtini);
 }
 
-// The same where statvfs or Humanizer is replaced: each replacement asked with its arguments.
-std::string usageText(const std::string& ruta, const std::string& txtini, const binding::Named::Found& statvfs) {
-  if (statvfs.isOwn) {
-    auto st = vsi::statDisk(ruta);
-    return st ? usageText(*st, txtini) : "";
-  }
-  py::object stat = statvfs.object(ruta);  // whatever it raises gives no line
+// The same with the figures that a replaced statvfs gives for `ruta`.
+std::string usageText(const std::string& ruta, const std::string& txtini, const py::object& statvfs) {
+  py::object stat = statvfs(ruta);  // whatever it raises gives no line
   py::object bavail = get(stat, "f_bavail"), blocks = get(stat, "f_blocks");
   py::object bsize = get(stat, "f_bsize"), bfree = get(stat, "f_bfree");
   return usageText(bsize, blocks, bfree, bavail, txtini);
@@ -147,11 +143,12 @@ std::string diskInfo(const std::string& ruta, std::string txtini, bool sleepTest
       if (!cadret.empty()) return txtini + "(" + cadret + ")";
     }
     auto statvfs = g_statvfs.find(module());
-    if (!statvfs.isOwn || !g_humanizer.find(module()).isOwn) return usageText(ruta, txtini, statvfs);
+    if (!statvfs.isOwn) return usageText(ruta, txtini, statvfs.object);
     auto st = vsi::statDisk(ruta);
     if (!st) return "";
-    // A file system past 64 bits of bytes is counted in the host's whole numbers.
-    if (!vsi::diskFiguresFit(*st)) return usageText(*st, txtini);
+    // A file system past 64 bits of bytes is counted in the host's whole numbers, and a replaced
+    // Humanizer is asked.
+    if (!vsi::diskFiguresFit(*st) || !g_humanizer.find(module()).isOwn) return usageText(*st, txtini);
     return vsi::diskUsageText(*st, label, tr("free"));
   } catch (py::error_already_set&) {
     return "";  // a disk registry that fails, or a failing translation: no line
