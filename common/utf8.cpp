@@ -45,16 +45,22 @@ bool valid(std::string_view s) {
   return true;
 }
 
+namespace {
+// The size of the character (or bad part) at `i`; ASCII is not decoded.
+std::size_t sizeAt(std::string_view s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s.substr(i)).size;
+}
+}  // namespace
+
 std::size_t count(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n)
-    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s.substr(i)).size;
+  for (std::size_t i = 0; i < s.size(); ++n) i += sizeAt(s, i);
   return n;
 }
 
 std::size_t offset(std::string_view s, std::size_t n) {
   std::size_t i = 0;
-  for (; i < s.size() && n > 0; --n) i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s.substr(i)).size;
+  for (; i < s.size() && n > 0; --n) i += sizeAt(s, i);
   return i;
 }
 

@@ -123,7 +123,7 @@ void infoInit(py::object self, py::object session, py::object parent, py::object
   fila.downloads = text(var("FormatWithCommas")(countField(field::downloads(lalista))));
   fila.file = text(var("quitaextension")(py::str(field::name(lalista))));
 
-  bool liked = isVoted(parent.attr("votados"), py::str(id));
+  bool liked = isVoted(parent.attr("votados"), id);
   self["key_pos"] = Label(liked ? tr("Rating") + " - " + tr("You like it") : tr("Rating"));
   if (liked) hide(self, {"key_green"});
 

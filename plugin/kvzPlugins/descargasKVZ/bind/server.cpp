@@ -19,6 +19,7 @@
 #include "../core/text.hpp"
 #include "frame.hpp"
 #include "rows.hpp"
+#include "translation.hpp"
 
 namespace kvzpy {
 namespace {
@@ -56,7 +57,9 @@ py::list page(kvz::Counts counts, py::list rows) {
 class ModuleCatalogue final : public kvz::CatalogueIo {
  public:
   std::string tr(const std::string& t) override { return translated(t); }
-  std::string sortKey(const std::string& name) override { return text(var("_")(name).attr("upper")()); }
+  std::string sortKey(const std::string& name) override {
+    return text(translation::viaModule(module(), py::str(name)).attr("upper")());
+  }
   std::string sortOrder() override { return str(var("valor_ordenar")); }
   bool homeCached() override { return !var("listaini").is_none(); }
   bool categoriesCached() override { return !var("listacarpetas").is_none(); }
