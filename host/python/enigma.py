@@ -45,10 +45,12 @@ class MainLoop:
         self._calls.append((fn, args))
 
     def call_later(self, delay_ms, fn, *args):
-        """Runs `fn` once, on a later turn of the loop, when `delay_ms` have passed."""
-        later = _Later(self, fn, args)
-        self._later.add(later)
-        self._arm(later, delay_ms)
+        """Runs `fn` once, on a later turn of the loop, when `delay_ms` have passed: a single-shot
+        timer that the loop holds until it fires."""
+        timer = eTimer()
+        self._later.add(timer)
+        timer.callback.append(lambda: (self._later.discard(timer), fn(*args)))
+        timer.start(delay_ms, True)
 
     def add_poller(self, fn):
         self._pollers.append(fn)
@@ -98,20 +100,6 @@ class MainLoop:
     def next_due(self):
         live = [t for t in self._timers if t[2]() is not None and t[3] == t[2]()._generation and t[2]()._active]
         return min(live)[0] if live else None
-
-
-class _Later:
-    """Work that the loop runs once, as it fires a single-shot timer."""
-    _generation = 0
-    _active = True
-
-    def __init__(self, loop, fn, args):
-        self._loop, self._fn, self._args = loop, fn, args
-
-    def _fire(self):
-        self._active = False
-        self._loop._later.discard(self)
-        self._fn(*self._args)
 
 
 mainloop = MainLoop()
