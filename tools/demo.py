@@ -250,18 +250,21 @@ class Demo:
         return at
 
     def view(self, style):
-        """(drawn screen, the remote keys that act on it, whether they are locked)."""
+        """(drawn screen, the footer's parts: the keys that act on it and what they do)."""
         if self.reader is not None:
-            return self.reader.drawn(style), ["up", "down", "left", "right", "ok", "back"], False
+            return self.reader.drawn(style), [("[arrows]", "page"), ("[Enter] [Esc]", "close the log")]
         top = self.session.current_dialog
         if top is None:
-            return tv_picture(style), ["ok"], False
+            return tv_picture(style), [("[Enter]", "open the downloads manager")]
         drawn = draw(top, style)
         if isinstance(top, MessageBox) and top.timeout and top.timeout > 0 and top.timer.isActive():
             left = top.timeout * 1000 - (enigma.mainloop.now() - self.first_seen(top))
             drawn.blocks.append(["(closes by itself in %d s)" % max(1, math.ceil(left / 1000.0))])
-        locked = getattr(top, "bloqueado", False) is True
-        return drawn, [] if locked else drawn.acting, locked
+        if isinstance(top, kvzVirtualKeyboard):
+            return drawn, [("", "type the text"), ("[Backspace]", "erase"), ("[Enter]", "OK"), ("[Esc]", "cancel")]
+        if getattr(top, "bloqueado", False) is True:
+            return drawn, [("", "keys locked while the installation runs")]
+        return drawn, key_footer(drawn.acting, style)
 
     def stall_lines(self, style):
         """What the demo says of a download that gets no data: how long, and when it gives up."""
@@ -292,16 +295,7 @@ class Demo:
     def frame(self, style, height, live):
         """(head, body, key labels, footer) lines for a terminal `height` lines tall; `live`: a
         user watches, so the footer has the clock and what the demo sees of a stalled download."""
-        drawn, keys, locked = self.view(style)
-        top = self.session.current_dialog
-        if self.reader is None and isinstance(top, kvzVirtualKeyboard):
-            parts = [("", "type the text"), ("[Backspace]", "erase"), ("[Enter]", "OK"), ("[Esc]", "cancel")]
-        elif self.reader is not None:
-            parts = [("[arrows]", "page"), ("[Enter] [Esc]", "close the log")]
-        elif top is None:
-            parts = [("[Enter]", "open the downloads manager")]
-        else:
-            parts = [("", "keys locked while the installation runs")] if locked else key_footer(keys, style)
+        drawn, parts = self.view(style)
         extra = [("[l]", "read the installation log")] if self.log_offered() else []
         extra.append(("[q]", "quit"))
         roomy = height >= ROOMY
