@@ -303,17 +303,13 @@ void dialogInit(py::object self, py::object session) {
   setItem(self, "respuesta", var("ScrollLabel")(""));
   setItem(self, "key_green", var("Label")(""));
   self.attr("texto") = str(var("textoch")) + " ";
-  py::list contexts;
-  for (const char* c : {"WizardActions", "DirectionActions", "ColorActions", "NumberActions", "MenuActions",
-                        "EPGSelectActions", "InfobarActions"})
-    contexts.append(c);
   py::dict keys;
   keys["green"] = self.attr("abredescargas");
   for (const char* k : {"red", "back", "left", "right"}) keys[k] = self.attr("exit");
   keys["up"] = self.attr("kup");
   keys["down"] = self.attr("kdwn");
   for (const char* k : {"info", "ok"}) keys[k] = self.attr("exit");
-  setItem(self, "setupActions", var("ActionMap")(contexts, keys, -2));
+  setItem(self, "setupActions", var("ActionMap")(textScreenContexts(), keys, -2));
   self.attr("onLayoutFinish").attr("append")(self.attr("mostrar"));
 }
 

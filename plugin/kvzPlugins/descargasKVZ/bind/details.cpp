@@ -13,15 +13,6 @@ namespace {
 
 using py::arg;
 
-// Both text screens list the same contexts for their single key map.
-py::list textScreenContexts() {
-  py::list contexts;
-  for (const char* c : {"WizardActions", "DirectionActions", "ColorActions", "NumberActions", "MenuActions",
-                        "EPGSelectActions", "InfobarActions"})
-    contexts.append(c);
-  return contexts;
-}
-
 // Keys in the order they are bound: green, red, yellow, back, the four arrows, info, ok.
 py::dict textScreenActions(py::handle self, const char* green, const char* red, const char* yellow,
                            const char* back) {

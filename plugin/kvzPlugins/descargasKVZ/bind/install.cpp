@@ -95,13 +95,9 @@ class ScreenIo final : public kvz::InstallIo {
   void help(const std::string& t) override { setText(self_, "key_help", t); }
   void title(const std::string& t) override { setText(self_, "modo", t); }
   void rearm() override { kvzpy::rearm(self_); }
-  void errorBox(const std::string& t, const std::string& title) override {
-    py::object box = var("MessageBox");
-    self_.attr("session").attr("open")(box, t, box.attr("TYPE_ERROR")).attr("setTitle")(title);
-  }
+  void errorBox(const std::string& t, const std::string& title) override { openBox(self_, t, "TYPE_ERROR", 0, &title); }
   void infoBox(const std::string& t, const std::string& title, int timeout) override {
-    py::object box = var("MessageBox");
-    self_.attr("session").attr("open")(box, t, box.attr("TYPE_INFO"), arg("timeout") = timeout).attr("setTitle")(title);
+    openBox(self_, t, "TYPE_INFO", timeout, &title);
   }
 
   std::optional<std::string> selectedFile() override {

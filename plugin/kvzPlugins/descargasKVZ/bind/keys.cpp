@@ -23,16 +23,6 @@ using kvz::noOpenPli;
 
 py::object msgType(const char* name) { return var("MessageBox").attr(name); }
 
-// A box opened over the browser; `title` is set on it when given.
-py::object openBox(py::handle self, const std::string& message, const char* type, int timeout,
-                   const std::string* title) {
-  py::object box = timeout > 0 ? self.attr("session").attr("open")(var("MessageBox"), message, msgType(type),
-                                                                    arg("timeout") = timeout)
-                               : self.attr("session").attr("open")(var("MessageBox"), message, msgType(type));
-  if (title) box.attr("setTitle")(*title);
-  return box;
-}
-
 void reloadPage(py::handle self) { self.attr("buildList")(self.attr("carpeta"), self.attr("lugar"), true); }
 
 // ---- key handlers ----

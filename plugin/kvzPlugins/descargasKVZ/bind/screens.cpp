@@ -11,6 +11,24 @@ py::object screenTimer(py::handle self, const char* callback) {
   return timer;
 }
 
+py::object openBox(py::handle self, const std::string& message, const char* type, int timeout,
+                   const std::string* title) {
+  py::object messageBox = var("MessageBox");
+  py::object kind = messageBox.attr(type);
+  py::object box = timeout > 0 ? self.attr("session").attr("open")(messageBox, message, kind, py::arg("timeout") = timeout)
+                               : self.attr("session").attr("open")(messageBox, message, kind);
+  if (title) box.attr("setTitle")(*title);
+  return box;
+}
+
+py::list textScreenContexts() {
+  py::list contexts;
+  for (const char* c : {"WizardActions", "DirectionActions", "ColorActions", "NumberActions", "MenuActions",
+                        "EPGSelectActions", "InfobarActions"})
+    contexts.append(c);
+  return contexts;
+}
+
 py::object defineScreenClass(const char* name, py::tuple bases, const char* skinHD, const char* skinSD,
                              const std::string* title) {
   py::dict ns;

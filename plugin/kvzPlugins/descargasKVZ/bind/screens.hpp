@@ -1,6 +1,6 @@
 // Helpers shared by the module's screens: the truth test, widgets by skin name, the callbacks a
-// screen hands back as it closes, its timers, and the skinned screen classes. screenTimer and
-// defineScreenClass are defined in screens.cpp.
+// screen hands back as it closes, its timers, message boxes and key contexts, and the skinned
+// screen classes. What is not inline is defined in screens.cpp.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -55,6 +55,15 @@ void whenClosed(py::handle self, F hook) {
 // A timer that calls the screen's method `callback`, stopped as the screen closes, however it
 // closes: a host timer outlives the screen that made it.
 py::object screenTimer(py::handle self, const char* callback);
+
+// A host message box of `type` ("TYPE_INFO", "TYPE_ERROR") opened over the screen, closing by
+// itself after `timeout` seconds when that is above 0; `title` is set on it when given.
+py::object openBox(py::handle self, const std::string& message, const char* type, int timeout,
+                   const std::string* title);
+
+// The key contexts of the module's text screens (details, news, the update dialog), each with a
+// single key map.
+py::list textScreenContexts();
 
 // A screen class deriving from `bases`, with its skin chosen by the makers' esHD() now, at
 // definition, and the title (escaped for XML) put in place of the skin's "%s".
